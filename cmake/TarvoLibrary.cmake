@@ -31,13 +31,19 @@ function(tarvo_library name)
   endforeach()
 endfunction()
 
-# Links TARGET against the libraries of one variant ("main" or "ga").
+# Links TARGET against the libraries of one variant ("main" or "ga"). Call it after the libraries
+# are defined.
 function(tarvo_link target variant)
   set(suffix "")
   if(variant STREQUAL "ga")
     set(suffix "_ga")
   endif()
+  # Names that are not tarvo libraries (PkgConfig::SDL, ...) are linked as they stand.
   foreach(lib ${ARGN})
-    target_link_libraries(${target} PRIVATE ${lib}${suffix})
+    if(TARGET ${lib}${suffix})
+      target_link_libraries(${target} PRIVATE ${lib}${suffix})
+    else()
+      target_link_libraries(${target} PRIVATE ${lib})
+    endif()
   endforeach()
 endfunction()
