@@ -1,5 +1,5 @@
-// The engine's pseudo-random numbers. One 15-bit generator per thread, so that every training (which
-// runs on a thread of its own and seeds with 1) draws the same sequence on every machine and
+// The engine's pseudo-random numbers. One 15-bit generator per thread, so that every training
+// (which runs on a thread of its own and seeds with 1) draws the same sequence on every machine and
 // compiler. The C library's rand() is not used: its range and state differ between platforms.
 #ifndef TARVO_NEAT_NEAT_RANDOM_H
 #define TARVO_NEAT_NEAT_RANDOM_H

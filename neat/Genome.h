@@ -1,0 +1,89 @@
+// The genotype: a numbered collection of traits, node genes and connection genes. A genome owns all
+// three; it never owns the network last built from it.
+//
+// Reading a genome from a stream can fail part way (the stream ends before `genomeend` or inside a
+// comment, an entry is malformed, or an entry names a trait or node that was not read). The reader
+// then prints an "ERROR: " line and keeps what it could read, and is_complete() answers false:
+// callers must not train on such a genome.
+#ifndef TARVO_NEAT_GENOME_H
+#define TARVO_NEAT_GENOME_H
+
+#include <iosfwd>
+#include <vector>
+
+#include "neat/Gene.h"
+#include "neat/Innovation.h"
+#include "neat/Link.h"
+#include "neat/Node.h"
+#include "neat/Trait.h"
+
+class Network;
+
+class Genome {
+  public:
+    int genome_id = 0;
+    std::vector<Trait*> traits;  // owned
+    // Owned; in non-decreasing node_id order (a genome read from a file keeps the file's order).
+    std::vector<Node*> nodes;
+    // Owned; in the order they were added, so ascending innovation_number unless read from a file.
+    std::vector<Gene*> genes;
+    Network* phenotype = nullptr;  // not owned: the network last built by build_phenotype
+
+    // Takes ownership of the traits, nodes and genes.
+    Genome(int id, std::vector<Trait*> traits, std::vector<Node*> nodes, std::vector<Gene*> genes);
+    // Takes ownership of the traits and nodes and makes one enabled gene per link (innovation 1,
+    // mutation number 0). The links stay the caller's.
+    Genome(int id, std::vector<Trait*> traits, std::vector<Node*> nodes,
+           const std::vector<Link*>& links);
+    // Reads one genome whose `genomestart` word and id the caller has consumed, through its
+    // `genomeend` entry. See is_complete().
+    Genome(int id, std::istream& in);
+    // A random genome: inputs - 1 input sensors and a bias, hidden neurons, outputs, with node ids
+    // left free up to max_hidden, each possible link present with probability link_prob.
+    Genome(int new_id, int inputs, int outputs, int hidden, int max_hidden, bool recurrent,
+           double link_prob);
+    ~Genome();
+    Genome(const Genome&) = delete;
+    Genome& operator=(const Genome&) = delete;
+
+    // False when the stream reader ended early or had to drop an entry; the genome then holds only
+    // what could be read and must not be trained on. Always true for genomes not read from a
+    // stream.
+    bool is_complete() const { return complete; }
+
+    // A deep copy that shares no object with this genome and has no phenotype.
+    Genome* duplicate(int new_id);
+
+    // Consistency check. Pauses on standard input after each alert; answers false when a gene's
+    // node is missing from the genome or the nodes are out of order.
+    bool verify();
+
+    // The last node's id + 1 and the last gene's innovation number + 1.
+    int next_node_id() const;
+    double next_innovation_number() const;
+
+    // Debug print to the standard output stream.
+    void print() const;
+
+    // The genome text format. write renumbers the traits 1..n in vector order, in memory too.
+    void write(std::ostream& out);
+    void write_to_file(const char* file_name);
+
+    // Builds the network of the enabled genes and makes it this genome's phenotype. The caller
+    // owns the network.
+    Network* build_phenotype(int net_id);
+
+    // --- Mutation, mating and compatibility (GenomeMutation.cpp, GenomeMating.cpp) ---
+    // --- end of mutation, mating and compatibility ---
+
+  private:
+    void read_entries(std::istream& in);
+    void skip_comment(std::istream& in);
+
+    bool complete = true;
+};
+
+// Debug print to the standard output stream whatever stream is given; returns the given stream.
+std::ostream& operator<<(std::ostream& os, const Genome* genome);
+
+#endif
