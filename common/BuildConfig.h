@@ -16,6 +16,21 @@ inline constexpr bool kLayeredBuild = true;
 inline constexpr bool kLayeredBuild = false;
 #endif
 
+// The human's brain: the network it feeds its sensor values to and whose outputs drive its hinges.
+// BrainValue is the precision of those values. MAX_JOINT_TORQUE is the base torque of one unit of
+// output. The layered build skips the update of a human without brain.
+#ifdef TARVO_LAYERED_BUILD
+using Brain = LayeredNet;
+using BrainValue = float;
+inline constexpr float MAX_JOINT_TORQUE = 1200.0f;
+inline constexpr bool kSkipMissingBrain = true;
+#else
+using Brain = Network;
+using BrainValue = double;
+inline constexpr float MAX_JOINT_TORQUE = 200.0f;
+inline constexpr bool kSkipMissingBrain = false;
+#endif
+
 }  // namespace build
 
 #endif
