@@ -7,6 +7,7 @@
 
 class Network;
 class LayeredNet;
+class Organism;
 
 namespace build {
 
@@ -29,6 +30,15 @@ using Brain = Network;
 using BrainValue = double;
 inline constexpr float MAX_JOINT_TORQUE = 200.0f;
 inline constexpr bool kSkipMissingBrain = false;
+#endif
+
+// What the training evaluates and scores, and the width of the start and end banners.
+#ifdef TARVO_LAYERED_BUILD
+using Individual = LayeredNet;
+inline constexpr int TRAINING_BANNER_WIDTH = 39;
+#else
+using Individual = Organism;
+inline constexpr int TRAINING_BANNER_WIDTH = 51;
 #endif
 
 }  // namespace build
