@@ -1,0 +1,57 @@
+#include "common/Ode/brain_adapter.h"
+
+#ifdef TARVO_LAYERED_BUILD
+
+#include "layered_net/LayeredNet.h"
+
+int runBrain(LayeredNet& brain, const float* sensors, int numSensors, float* outputs,
+             int maxOutputs) {
+    // evaluate reads and writes whole layers: a network of another shape would run off the arrays.
+    if (brain.getNumInputs() > numSensors) {
+        return -1;
+    }
+    if (brain.getNumOutputs() != maxOutputs) {
+        return brain.getNumOutputs();
+    }
+    brain.evaluate(sensors, outputs);
+    return maxOutputs;
+}
+
+float hingeTorque(float output, float gain) {
+    return output * (build::MAX_JOINT_TORQUE * gain);
+}
+
+#else
+
+#include "neat/Network.h"
+#include "neat/Node.h"
+
+int runBrain(Network& brain, const double* sensors, int numSensors, double* outputs,
+             int maxOutputs) {
+    // load_sensor_values takes one value per sensor of the input list.
+    int sensorCount = 0;
+    for (const Node* input : brain.inputs) {
+        if (input->type == SENSOR) {
+            ++sensorCount;
+        }
+    }
+    if (sensorCount > numSensors) {
+        return -1;
+    }
+    brain.load_sensor_values(sensors);
+    brain.activate();
+    int count = 0;
+    for (const Node* output : brain.outputs) {
+        if (count < maxOutputs) {
+            outputs[count] = output->activation;
+        }
+        ++count;
+    }
+    return count;
+}
+
+float hingeTorque(double output, float gain) {
+    return static_cast<float>(static_cast<double>(build::MAX_JOINT_TORQUE) * output * gain);
+}
+
+#endif
