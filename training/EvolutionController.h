@@ -15,7 +15,6 @@
 #include "training/ExperimentParameters.h"
 
 class FitnessFunction;
-class Genome;
 class LayeredNet;
 class Population;
 
@@ -80,12 +79,9 @@ class EvolutionController {
 #else
     bool createPopulation();
     void destroyPopulation();
-    // Checks the parameter file before the engine reads it; prints the error and returns false
-    // when it is missing or does not hold 33 well-formed name/value pairs.
-    bool checkParameterFile(const std::string& path);
-    // Reads and checks the start genome; prints the error and returns null when it is unusable.
-    Genome* readStartGenome();
 #endif
+    // Posts the share of all generations of all runs done before this generation, in whole percent.
+    void reportProgress(int run, int generation, int numRuns, int generationsPerRun);
     void printBanner(const char* title);
     std::string pathOf(const char* relativePath);
     // Runs on the delivery thread: calls the listeners still registered at that moment.

@@ -1,0 +1,69 @@
+#include "training/EvaluationLoop.h"
+
+#include <cmath>
+#include <thread>
+
+#include "common/graphics/Timer.h"
+#include "training/FitnessFunction.h"
+#include "training/GraphicsController.h"
+
+namespace {
+
+// The budget of one pass in fast mode; 66 steps of 0.015 s fit into it.
+constexpr double FAST_PASS_SECONDS = 1.0;
+constexpr double FALL_PENALTY_PER_STEP = 0.003;
+
+}  // namespace
+
+EvaluationLoop::EvaluationLoop(int stepBudget, float fallHeight, float stepSize)
+    : mStepBudget(stepBudget), mFallHeight(fallHeight), mStepSize(stepSize) {}
+
+EvaluationResult EvaluationLoop::run(EvaluationBody& body, FitnessFunction& stopSource,
+                                     Timer& timer) const {
+    GraphicsController* graphics = GraphicsController::getInstance();
+    EvaluationResult result;
+    result.stepsLeft = mStepBudget;
+    float heightSum = 0.0f;
+    float stepCount = 0.0f;
+    timer.reset();
+
+    while (result.stepsLeft > 0) {
+        const float headHeight = body.getHeadHeight();
+        if (!(headHeight > mFallHeight)) {  // a head that is not a number has fallen too
+            break;
+        }
+        const double stepSize = mStepSize;
+        double budget = graphics->isWindowOpen() ? timer.getElapsedSeconds() : FAST_PASS_SECONDS;
+        // What is left of the budget after the last whole step is dropped, not carried over.
+        while (stepSize <= budget) {
+            body.step();
+            budget -= stepSize;
+            heightSum += body.getHeadHeight();
+            stepCount += 1.0f;
+            --result.stepsLeft;
+            ++result.stepsTaken;
+        }
+        ++result.passes;
+        if (stopSource.isStopRequested()) {
+            result.stopped = true;
+            graphics->setVisualMode(false);
+        }
+        graphics->update();
+        std::this_thread::yield();
+    }
+
+    result.fitness = score(heightSum, stepCount, body.getFeetDistanceZ(), result.stepsLeft);
+    return result;
+}
+
+float EvaluationLoop::score(float heightSum, float stepCount, float feetDistanceZ, int stepsLeft) {
+    if (stepCount <= 0.0f) {
+        return 0.0f;
+    }
+    float fitness = heightSum / stepCount;
+    fitness = fitness - feetDistanceZ;
+    if (stepsLeft > 0) {
+        fitness = static_cast<float>(fitness / (stepsLeft * FALL_PENALTY_PER_STEP));
+    }
+    return std::isfinite(fitness) ? fitness : 0.0f;
+}

@@ -1,0 +1,103 @@
+// The NEAT side of a training: parameter file, start genome, population and epoch.
+#ifndef TARVO_LAYERED_BUILD
+
+#include <iostream>
+#include <string>
+
+#include "common/Assert.h"
+#include "neat/Genome.h"
+#include "neat/Population.h"
+#include "neat/neat_params.h"
+#include "training/EvolutionController.h"
+#include "training/FitnessFunction.h"
+#include "training/TrainingFiles.h"
+
+namespace {
+
+void printError(const std::string& message) {
+    std::cout << "ERROR: " << message << std::endl;
+}
+
+}  // namespace
+
+EvolutionController::EvolutionController() {
+    reset_neat_parameters();
+    setExperimentParameters(ExperimentParameters());
+}
+
+void EvolutionController::runTraining() {
+    const int numRuns = getExperimentParameters().numRuns;
+    const int generationsPerRun = getExperimentParameters().generationsPerRun;
+
+    const std::string parameterPath = pathOf(NEAT_PARAMETER_FILE);
+    if (!TrainingFiles::checkParameterFile(parameterPath, NEAT_PARAMETER_FILE)) {
+        return;
+    }
+    read_neat_parameters(parameterPath.c_str());
+    pop_size = getExperimentParameters().populationSize;
+    run_count = numRuns;
+    reserved_param_31 = 1000;
+
+    const std::string generationRule(build::TRAINING_BANNER_WIDTH, '=');
+    for (int run = 0; run < numRuns; ++run) {
+        std::cout << "Beginning Run " << run << std::endl;
+        if (!createPopulation()) {
+            return;
+        }
+        for (int generation = 0; generation < generationsPerRun; ++generation) {
+            reportProgress(run, generation, numRuns, generationsPerRun);
+            std::cout << generationRule << std::endl
+                      << "Beginning of Generation " << generation << std::endl;
+            if (runGeneration(generation)) {
+                return;  // stopped: finishTraining deletes the population
+            }
+            std::cout << "End of Generation " << generation << std::endl;
+        }
+        destroyPopulation();
+    }
+}
+
+bool EvolutionController::createPopulation() {
+    if (!TARVO_ASSERT(NULL == mPopulation)) {
+        return false;
+    }
+    const int populationSize = getExperimentParameters().populationSize;
+    if (populationSize < 1) {
+        printError("the population size must be at least 1, not " + std::to_string(populationSize));
+        return false;
+    }
+    Genome* startGenome =
+        TrainingFiles::readStartGenome(pathOf(START_GENOME_FILE), START_GENOME_FILE);
+    if (startGenome == nullptr) {
+        return false;
+    }
+    mPopulation = new Population(startGenome, populationSize);
+    mPopulation->verify();
+    // The population holds copies only.
+    delete startGenome;
+    return true;
+}
+
+void EvolutionController::destroyPopulation() {
+    if (!TARVO_ASSERT(mPopulation)) {
+        return;
+    }
+    delete mPopulation;
+    mPopulation = nullptr;
+}
+
+bool EvolutionController::runGeneration(int generation) {
+    std::lock_guard<std::mutex> guard(mFitnessFunctionLock);
+    if (!TARVO_ASSERT(mFitnessFunction)) {
+        // Treated as a stop: without a fitness function nothing may be bred from unscored
+        // organisms.
+        return true;
+    }
+    const bool stopped = mFitnessFunction->evaluatePopulation(mPopulation);
+    if (!stopped) {
+        mPopulation->epoch(generation);
+    }
+    return stopped;
+}
+
+#endif

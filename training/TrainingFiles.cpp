@@ -1,0 +1,166 @@
+#include "training/TrainingFiles.h"
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <set>
+#include <sstream>
+
+#include "neat/Genome.h"
+#include "neat/Node.h"
+#include "neat/neat_params.h"
+
+namespace {
+
+constexpr int NUM_DOUBLE_PARAMS = 27;
+constexpr int TRAIT_PARAMS_PER_ENTRY = 8;
+
+// Reads count values of type T; false when one is missing or malformed.
+template <typename T>
+bool readValues(std::istream& in, int count) {
+    T value{};
+    for (int i = 0; i < count; ++i) {
+        if (!(in >> value)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void TrainingFiles::printError(const std::string& displayName, const std::string& problem) {
+    std::cout << "ERROR: " << displayName << " " << problem << std::endl;
+}
+
+bool TrainingFiles::checkParameterFile(const std::string& path, const std::string& displayName) {
+    std::ifstream in(path);
+    if (!in) {
+        printError(displayName, "cannot be opened");
+        return false;
+    }
+    for (int entry = 0; entry < NUM_NEAT_PARAMS; ++entry) {
+        std::string name;
+        if (!(in >> name)) {
+            printError(displayName, entry == 0 ? "is empty"
+                                               : "ends after " + std::to_string(entry) + " of " +
+                                                     std::to_string(NUM_NEAT_PARAMS) + " values");
+            return false;
+        }
+        const bool wantsDouble = entry < NUM_DOUBLE_PARAMS;
+        const bool read = wantsDouble ? readValues<double>(in, 1) : readValues<int>(in, 1);
+        if (!read) {
+            printError(displayName,
+                       "has no valid value " + std::to_string(entry + 1) + " (" + name +
+                           "): " + (wantsDouble ? "a number" : "a whole number") + " is expected");
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string TrainingFiles::findGenomeProblem(const std::string& text) {
+    std::istringstream in(text);
+    std::set<int> traits;
+    std::set<int> nodes;
+    std::string word;
+    while (in >> word) {
+        if (word == "genomeend") {
+            return readValues<int>(in, 1) ? "" : "ends inside its genomeend entry";
+        }
+        if (word == "/*") {
+            while ((in >> word) && word != "*/") {
+            }
+            if (!in) {
+                return "ends inside a comment";
+            }
+        } else if (word == "trait") {
+            int id = 0;
+            if (!(in >> id) || !readValues<double>(in, TRAIT_PARAMS_PER_ENTRY)) {
+                return "has a malformed trait entry";
+            }
+            traits.insert(id);
+        } else if (word == "node") {
+            int id = 0;
+            int trait = 0;
+            if (!(in >> id >> trait) || !readValues<int>(in, 2)) {
+                return "has a malformed node entry";
+            }
+            if (trait != 0 && traits.count(trait) == 0) {
+                return "has node " + std::to_string(id) + " with an undefined trait";
+            }
+            nodes.insert(id);
+        } else if (word == "gene") {
+            int trait = 0;
+            int from = 0;
+            int to = 0;
+            double weight = 0.0;
+            int recurrent = 0;
+            double innovation = 0.0;
+            double mutation = 0.0;
+            bool enabled = false;
+            if (!(in >> trait >> from >> to >> weight >> recurrent >> innovation >> mutation >>
+                  enabled)) {
+                return "has a malformed gene entry";
+            }
+            if ((trait != 0 && traits.count(trait) == 0) || nodes.count(from) == 0 ||
+                nodes.count(to) == 0) {
+                return "has a gene that names an undefined trait or node";
+            }
+        }
+    }
+    return "ends before genomeend";
+}
+
+Genome* TrainingFiles::readStartGenome(const std::string& path, const std::string& displayName) {
+    std::ifstream file(path);
+    if (!file) {
+        printError(displayName, "cannot be opened");
+        return nullptr;
+    }
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    std::istringstream in(text);
+    std::string keyword;
+    int id = 0;
+    if (!(in >> keyword)) {
+        printError(displayName, "is empty");
+        return nullptr;
+    }
+    if (keyword != "genomestart" || !(in >> id)) {
+        printError(displayName, "does not begin with genomestart and a genome id");
+        return nullptr;
+    }
+    const std::streamoff bodyStart = in.tellg();
+    const std::string problem =
+        bodyStart < 0 ? "ends before genomeend"
+                      : findGenomeProblem(text.substr(static_cast<size_t>(bodyStart)));
+    if (!problem.empty()) {
+        printError(displayName, problem);
+        return nullptr;
+    }
+
+    Genome* genome = new Genome(id, in);
+    int sensors = 0;
+    int outputs = 0;
+    for (const Node* node : genome->nodes) {
+        sensors += node->type == SENSOR ? 1 : 0;
+        outputs += node->placement == OUTPUT ? 1 : 0;
+    }
+    std::string misfit;
+    if (!genome->is_complete()) {
+        misfit = "holds a genome that could not be read completely";
+    } else if (sensors > MAX_START_SENSORS) {
+        misfit = "has " + std::to_string(sensors) + " sensor nodes; the body supplies only " +
+                 std::to_string(MAX_START_SENSORS);
+    } else if (outputs != REQUIRED_START_OUTPUTS) {
+        misfit = "has " + std::to_string(outputs) + " output nodes; the body needs exactly " +
+                 std::to_string(REQUIRED_START_OUTPUTS);
+    }
+    if (!misfit.empty()) {
+        printError(displayName, misfit);
+        delete genome;
+        return nullptr;
+    }
+    return genome;
+}

@@ -1,0 +1,32 @@
+// The two input files of a NEAT training, checked before the engine reads them: the engine's
+// readers take what the stream gives, and a training on a half-read file would run on zeros. Every
+// problem is reported as one "ERROR: " line naming the file, on the standard output stream.
+#ifndef TARVO_TRAINING_TRAININGFILES_H
+#define TARVO_TRAINING_TRAININGFILES_H
+
+#include <string>
+
+class Genome;
+
+class TrainingFiles {
+  public:
+    // What the body supplies to and reads from its brain.
+    static constexpr int MAX_START_SENSORS = 15;
+    static constexpr int REQUIRED_START_OUTPUTS = 11;
+
+    // True when the file at path holds the 33 name/value pairs of the engine's reader (27 numbers,
+    // then 6 whole numbers). Reports under displayName otherwise.
+    static bool checkParameterFile(const std::string& path, const std::string& displayName);
+
+    // The start genome at path, or null when the file is missing, malformed or does not fit the
+    // body (more than 15 sensors, not exactly 11 outputs). The caller owns the genome.
+    static Genome* readStartGenome(const std::string& path, const std::string& displayName);
+
+  private:
+    // Walks the genome text after its id the way the engine's reader does; the empty string when
+    // it holds a complete genome, otherwise what is wrong.
+    static std::string findGenomeProblem(const std::string& text);
+    static void printError(const std::string& displayName, const std::string& problem);
+};
+
+#endif
