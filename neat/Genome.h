@@ -78,7 +78,8 @@ class Genome {
 
   private:
     void read_entries(std::istream& in);
-    void skip_comment(std::istream& in);
+    // False when the stream ends before the closing word.
+    bool skip_comment(std::istream& in);
 
     bool complete = true;
 };
