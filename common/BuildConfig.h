@@ -5,6 +5,8 @@
 #ifndef TARVO_COMMON_BUILDCONFIG_H
 #define TARVO_COMMON_BUILDCONFIG_H
 
+#include <cmath>
+
 class Network;
 class LayeredNet;
 class Organism;
@@ -40,6 +42,17 @@ inline constexpr int TRAINING_BANNER_WIDTH = 39;
 using Individual = Organism;
 inline constexpr int TRAINING_BANNER_WIDTH = 51;
 #endif
+
+// Output of a NEAT network node for its weighted input sum: a bipolar sigmoid (-1..1) in the main
+// build, the logistic curve (0..1) in the layered-network build.
+inline double neat_node_activation(double active_sum) {
+    const double e = std::exp(-4.924273 * active_sum);
+    if constexpr (kLayeredBuild) {
+        return 1.0 / (1.0 + e);
+    } else {
+        return 2.0 / (1.0 + e) - 1.0;
+    }
+}
 
 }  // namespace build
 

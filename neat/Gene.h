@@ -30,8 +30,9 @@ class Gene {
     Gene& operator=(const Gene&) = delete;
 
     // Reads the words of a `gene` entry after its keyword and resolves its trait and nodes against
-    // those read so far. Answers nullptr, after an "ERROR: " line, when the stream cannot supply
-    // the words or the entry names a trait or node that is not there.
+    // those read so far. Answers nullptr when the stream cannot supply the words (the caller, which
+    // knows the stream, reports that), and after an "ERROR: " line when the entry names a trait or
+    // node that is not there.
     static Gene* read(std::istream& in, const std::vector<Trait*>& traits,
                       const std::vector<Node*>& nodes);
 

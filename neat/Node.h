@@ -50,8 +50,9 @@ class Node {
     Node& operator=(const Node&) = delete;
 
     // Reads the words of a `node` entry after its keyword and resolves its trait against those read
-    // so far. Answers nullptr, after an "ERROR: " line, when the stream cannot supply the words or
-    // the entry names a trait that is not there.
+    // so far. Answers nullptr when the stream cannot supply the words (the caller, which knows the
+    // stream, reports that), and after an "ERROR: " line when the entry names a trait that is not
+    // there.
     static Node* read(std::istream& in, const std::vector<Trait*>& traits);
 
     int get_type() const { return type; }
@@ -82,6 +83,9 @@ class Node {
     // Writes the `node` entry, one line.
     void write(std::ostream& out) const;
 };
+
+// The first node with that id, or nullptr.
+Node* find_node(const std::vector<Node*>& nodes, int id);
 
 // Debug prints, "(S3, step 2:0.5)" without an end of line. They write to the standard output stream
 // whatever stream is given, and return the given stream.

@@ -3,6 +3,7 @@
 #define TARVO_NEAT_TRAIT_H
 
 #include <iosfwd>
+#include <vector>
 
 inline constexpr int NUM_TRAIT_PARAMS = 8;
 
@@ -20,7 +21,7 @@ class Trait {
     Trait(const Trait* first, const Trait* second);
 
     // Reads the words of a `trait` entry after its keyword: the id and eight parameters. Answers
-    // a new trait, or nullptr (after an "ERROR: " line) when the stream cannot supply them.
+    // a new trait, or nullptr when the stream cannot supply them (the caller reports that).
     static Trait* read(std::istream& in);
 
     // Nudges each parameter whose uniform draw exceeds trait_mutation_threshold; none goes below 0.
@@ -29,5 +30,8 @@ class Trait {
     // Writes the `trait` entry, one line.
     void write(std::ostream& out) const;
 };
+
+// The first trait with that id, or nullptr (also for id 0, which names no trait).
+Trait* find_trait(const std::vector<Trait*>& traits, int id);
 
 #endif

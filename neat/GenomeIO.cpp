@@ -1,0 +1,125 @@
+// The genome text format: reading a genome from a stream and writing it back.
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "neat/Genome.h"
+
+Genome::Genome(int id, std::istream& in) : genome_id(id) {
+    read_entries(in);
+}
+
+namespace {
+
+// Default number format, whatever the caller did to the stream, so that files always look alike.
+class DefaultFormat {
+  public:
+    explicit DefaultFormat(std::ostream& out)
+        : out_(out), flags_(out.flags()), precision_(out.precision()) {
+        out.flags(std::ios_base::dec | std::ios_base::skipws);
+        out.precision(6);
+    }
+    ~DefaultFormat() {
+        out_.flags(flags_);
+        out_.precision(precision_);
+    }
+    DefaultFormat(const DefaultFormat&) = delete;
+    DefaultFormat& operator=(const DefaultFormat&) = delete;
+
+  private:
+    std::ostream& out_;
+    std::ios_base::fmtflags flags_;
+    std::streamsize precision_;
+};
+
+}  // namespace
+
+void Genome::read_entries(std::istream& in) {
+    // Words are read whole, whatever their length; only entries and comments are acted on.
+    std::string word;
+    auto cut_short = [&](const char* where) {
+        std::cout << "ERROR: genome " << genome_id << " ends " << where << std::endl;
+        complete = false;
+    };
+    while (true) {
+        if (!(in >> word))
+            return cut_short("before genomeend");
+        if (word == "genomeend") {
+            int end_id = 0;
+            if (!(in >> end_id))
+                return cut_short("inside its genomeend entry, before the id");
+            if (end_id != genome_id)
+                std::cout << "ERROR: id mismatch in genome" << std::endl;
+            return;
+        }
+        if (word == "/*") {
+            if (!skip_comment(in))
+                return cut_short("inside a comment, before */ and genomeend");
+        } else if (word == "trait") {
+            Trait* t = Trait::read(in);
+            if (!t)
+                return cut_short("inside a trait entry, before genomeend");
+            traits.push_back(t);
+        } else if (word == "node") {
+            Node* n = Node::read(in, traits);
+            if (!in)
+                return cut_short("inside a node entry, before genomeend");
+            if (n) {
+                nodes.push_back(n);
+            } else {
+                complete = false;
+            }
+        } else if (word == "gene") {
+            Gene* g = Gene::read(in, traits, nodes);
+            if (!in)
+                return cut_short("inside a gene entry, before genomeend");
+            if (g) {
+                genes.push_back(g);
+            } else {
+                complete = false;
+            }
+        }
+        // Any other word is skipped.
+    }
+}
+
+bool Genome::skip_comment(std::istream& in) {
+    std::string word;
+    bool printed = false;
+    while (in >> word) {
+        if (word == "*/") {
+            std::cout << std::endl;
+            return true;
+        }
+        std::cout << word << " ";
+        printed = true;
+    }
+    if (printed)
+        std::cout << std::endl;
+    return false;
+}
+
+void Genome::write(std::ostream& out) {
+    DefaultFormat format(out);
+    out << "genomestart " << genome_id << "\n";
+    // Ids follow the vector, so that a written genome always numbers its traits 1..n.
+    for (std::size_t k = 0; k < traits.size(); ++k) {
+        traits[k]->trait_id = static_cast<int>(k) + 1;
+        traits[k]->write(out);
+    }
+    for (const Node* n : nodes)
+        n->write(out);
+    for (const Gene* g : genes)
+        g->write(out);
+    out << "genomeend " << genome_id << std::endl;
+}
+
+void Genome::write_to_file(const char* file_name) {
+    std::ofstream out(file_name ? file_name : "");
+    if (!out) {
+        std::cout << "ERROR: cannot open " << (file_name ? file_name : "") << " for writing"
+                  << std::endl;
+        return;
+    }
+    write(out);
+}

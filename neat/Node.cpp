@@ -1,0 +1,150 @@
+#include "neat/Node.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "neat/Link.h"
+#include "neat/debug_pause.h"
+
+Node::Node(int type, int id) : Node(type, id, HIDDEN) {}
+
+Node::Node(int type, int id, int placement) : type(type), node_id(id), placement(placement) {}
+
+Node::Node(const Node* node, Trait* trait)
+    : trait(trait), type(node->type), node_id(node->node_id), placement(node->placement) {}
+
+Node::~Node() {
+    for (Link* l : incoming)
+        delete l;
+}
+
+Node* Node::read(std::istream& in, const std::vector<Trait*>& traits) {
+    int id = 0, trait_id = 0, node_type = 0, node_placement = 0;
+    in >> id >> trait_id >> node_type >> node_placement;
+    if (!in)
+        return nullptr;
+    Trait* trait = find_trait(traits, trait_id);
+    if (trait_id != 0 && trait == nullptr) {
+        std::cout << "ERROR: node " << id << " names trait " << trait_id
+                  << ", which was not read before it; the node is left out" << std::endl;
+        return nullptr;
+    }
+    Node* node = new Node(node_type, id, node_placement);
+    node->trait = trait;
+    return node;
+}
+
+bool Node::load_value(double value) {
+    if (type != SENSOR)
+        return false;
+    last_activation2 = last_activation;
+    last_activation = activation;
+    ++activation_count;
+    activation = value;
+    return true;
+}
+
+void Node::reset_activation() {
+    if (type == SENSOR || activation_count > 0) {
+        activation_count = 0;
+        activation = 0.0;
+        last_activation = 0.0;
+        last_activation2 = 0.0;
+    }
+    if (type == SENSOR)
+        return;
+    // A reset node has count 0 and is not entered again, so loops end.
+    for (Link* l : incoming) {
+        if (l->in_node->activation_count > 0)
+            l->in_node->reset_activation();
+    }
+}
+
+void Node::check_reset(std::vector<Node*>& seen) {
+    const char* const texts[] = {" has activation count ", " has activation  ",
+                                 " has last_activation  ", " has last_activation2  "};
+    const double values[] = {static_cast<double>(activation_count), activation, last_activation,
+                             last_activation2};
+    const char* first_prefix = (type == SENSOR) ? "sALERT: " : "ALERT: ";
+    auto print_line = [&](const char* prefix, int i) {
+        std::cout << prefix << *this << texts[i];
+        if (i == 0) {
+            std::cout << activation_count;
+        } else {
+            std::cout << values[i];
+        }
+        std::cout << std::endl;
+    };
+    for (int i = 0; i < 4; ++i)
+        print_line(first_prefix, i);
+    for (int i = 0; i < 4; ++i) {
+        if (values[i] > 0.0) {
+            print_line("ALERT: ", i);
+            debug_pause();
+        }
+    }
+    if (type == SENSOR)
+        return;
+    for (Link* l : incoming) {
+        Node* source = l->in_node;
+        if (std::find(seen.begin(), seen.end(), source) == seen.end()) {
+            seen.push_back(source);
+            source->check_reset(seen);
+        }
+    }
+}
+
+int Node::depth(int d, Network* network) {
+    if (d > 100) {
+        std::cout << "** DEPTH NOT DETERMINED FOR NETWORK WITH LOOP" << std::endl;
+        return 10;
+    }
+    if (type == SENSOR)
+        return d;
+    int deepest = d;
+    for (Link* l : incoming) {
+        deepest = std::max(deepest, l->in_node->depth(d + 1, network));
+    }
+    return deepest;
+}
+
+void Node::copy_trait_params(const Trait* from) {
+    for (int i = 0; i < NUM_TRAIT_PARAMS; ++i) {
+        trait_params[i] = from ? from->params[i] : 0.0;
+    }
+}
+
+void Node::add_incoming(Node* feed, double weight, bool recurrent) {
+    Link* l = new Link(weight, feed, this, recurrent);
+    incoming.push_back(l);
+    feed->outgoing.push_back(l);
+}
+
+void Node::add_incoming(Node* feed, double weight) {
+    add_incoming(feed, weight, false);
+}
+
+void Node::write(std::ostream& out) const {
+    out << "node " << node_id << " " << (trait ? trait->trait_id : 0) << " " << type << " "
+        << placement << "\n";
+}
+
+Node* find_node(const std::vector<Node*>& nodes, int id) {
+    for (Node* n : nodes) {
+        if (n->node_id == id)
+            return n;
+    }
+    return nullptr;
+}
+
+std::ostream& operator<<(std::ostream& os, const Node& node) {
+    if (node.type == SENSOR || node.type == NEURON) {
+        std::cout << (node.type == SENSOR ? "(S" : "(N") << node.node_id << ", step "
+                  << node.activation_count << ":" << node.activation << ")";
+    }
+    return os;
+}
+
+std::ostream& operator<<(std::ostream& os, const Node* node) {
+    return os << *node;
+}
