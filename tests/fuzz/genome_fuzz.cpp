@@ -1,0 +1,56 @@
+// The start-genome reader, fed the way the training driver feeds it: one word and an id, then the
+// genome. A genome that reads back complete must survive what a run does with it, and its written
+// form must read back to the same text.
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "neat/Genome.h"
+#include "neat/Network.h"
+#include "tests/fuzz/fuzz_support.h"
+
+namespace {
+
+std::string written(Genome& genome) {
+    std::ostringstream out;
+    genome.write(out);
+    return out.str();
+}
+
+void check_round_trip(Genome& genome) {
+    const std::string text = written(genome);
+    std::istringstream in(text);
+    std::string keyword;
+    int id = 0;
+    in >> keyword >> id;
+    Genome reread(id, in);
+    if (!reread.is_complete() || written(reread) != text) {
+        std::cerr << "written genome does not read back:\n" << text << std::endl;
+        std::abort();
+    }
+}
+
+}  // namespace
+
+int fuzz_genome(const std::uint8_t* data, std::size_t size) {
+    fuzz::disable_debug_pauses();
+    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+    std::string keyword;
+    int id = 0;
+    in >> keyword >> id;
+    Genome genome(id, in);
+    if (!genome.is_complete()) {
+        return 0;
+    }
+    genome.verify();
+    genome.next_node_id();
+    genome.next_innovation_number();
+    Genome* copy = genome.duplicate(id + 1);
+    check_round_trip(*copy);
+    delete copy;
+    Network* network = genome.build_phenotype(id);
+    delete network;
+    return 0;
+}
