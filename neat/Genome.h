@@ -74,6 +74,40 @@ class Genome {
     Network* build_phenotype(int net_id);
 
     // --- Mutation, mating and compatibility (GenomeMutation.cpp, GenomeMating.cpp) ---
+    // How mutate_link_weights changes each weight.
+    enum WeightMutationKind { PERTURB_OR_REPLACE = 0, REPLACE_ALL = 1 };
+
+    // Parametric mutations. On a genome without traits, genes or nodes to draw from they change
+    // nothing.
+    void mutate_random_trait();
+    void mutate_link_trait(int times);
+    void mutate_node_trait(int times);
+    void mutate_link_weights(double power, double rate, WeightMutationKind kind);
+    void mutate_toggle_enable(int times);
+    void mutate_reenable();
+
+    // Structural mutations. A change already made in this generation (found in innovations) gets
+    // the same numbers again; a new one takes them from the counters and is recorded. add_link
+    // needs the phenotype built after the last structural change. False, with the genome, the
+    // list and the counters unchanged, when nothing was added.
+    bool mutate_add_node(InnovationList& innovations, int& cur_node_id, double& cur_innovation);
+    bool mutate_add_link(InnovationList& innovations, double& cur_innovation, int tries);
+
+    // Inserts node before the first node whose id is not smaller.
+    static void insert_node_sorted(std::vector<Node*>& node_list, Node* node);
+    int count_enabled_genes() const;
+
+    // Crossovers of this genome (the first parent) with other; the caller owns the child, which
+    // shares nothing with either parent.
+    Genome* mate_uniform(const Genome* other, int child_id, double fitness,
+                         double other_fitness) const;
+    Genome* mate_average(const Genome* other, int child_id, double fitness,
+                         double other_fitness) const;
+    Genome* mate_single_point(const Genome* other, int child_id) const;
+
+    // Disjoint, excess and mean mutation-number terms. NaN when no gene matches, so that two
+    // genomes without a common gene are never compatible.
+    double compatibility_distance(const Genome* other) const;
     // --- end of mutation, mating and compatibility ---
 
   private:

@@ -1,0 +1,111 @@
+// The population's other beginnings (random genomes, a population file), its file writers and its
+// generation snapshots.
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "neat/Genome.h"
+#include "neat/Organism.h"
+#include "neat/Population.h"
+#include "neat/Species.h"
+#include "neat/neat_random.h"
+
+namespace {
+
+// A full disk or a vanished directory must not pass for a written file.
+bool finish_output(std::ofstream& out, const char* file_name) {
+    out.close();
+    if (out.fail()) {
+        std::cerr << "ERROR: could not write " << file_name << std::endl;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Population::Population(int size, int inputs, int outputs, int max_hidden, bool recurrent,
+                       double link_probability) {
+    std::cout << "Making a random pop" << std::endl;
+    for (int i = 0; i < size; ++i) {
+        const int hidden = max_hidden >= 0 ? random_int() % (max_hidden + 1) : 0;
+        Genome* genome =
+            new Genome(i, inputs, outputs, hidden, max_hidden, recurrent, link_probability);
+        organisms.push_back(new Organism(0.0, genome, 1));
+    }
+    const int total = inputs + outputs + max_hidden;
+    cur_node_id = total + 1;
+    cur_innovation = static_cast<double>(total) * total + 1.0;
+    std::cout << "Calling speciate" << std::endl;
+    speciate();
+}
+
+Population::Population(const char* file_name) {
+    std::ifstream in(file_name);
+    if (!in) {
+        std::cerr << "Can't open " << file_name << " for input" << std::endl;
+        return;
+    }
+    add_from_stream(in, file_name);
+    speciate();
+}
+
+void Population::add_from_stream(std::istream& in, const char* file_name) {
+    std::string word;
+    while (in >> word) {
+        if (word == "genomestart") {
+            int id = 0;
+            if (!(in >> id))
+                break;
+            Genome* genome = new Genome(id, in);
+            // A genome the reader could not finish is not fit to train on.
+            if (!genome->is_complete()) {
+                std::cerr << "Skipping incomplete genome " << id << " in " << file_name
+                          << std::endl;
+                delete genome;
+                continue;
+            }
+            organisms.push_back(new Organism(0.0, genome, 1));
+            if (!genome->nodes.empty() && genome->next_node_id() > cur_node_id) {
+                cur_node_id = genome->next_node_id();
+            }
+            if (!genome->genes.empty() && genome->next_innovation_number() > cur_innovation) {
+                cur_innovation = genome->next_innovation_number();
+            }
+        } else if (word == "/*") {
+            while (in >> word && word != "*/")
+                std::cout << word << " ";
+            std::cout << std::endl;
+        }
+    }
+}
+
+bool Population::write_genomes(const char* file_name) {
+    std::ofstream out(file_name);
+    if (!out) {
+        std::cerr << "Can't open " << file_name << " for output" << std::endl;
+        return false;
+    }
+    for (Organism* organism : organisms)
+        organism->genome->write(out);
+    return finish_output(out, file_name);
+}
+
+bool Population::write_species(const char* file_name) {
+    std::ofstream out(file_name);
+    if (!out) {
+        std::cerr << "Can't open " << file_name << " for output" << std::endl;
+        return false;
+    }
+    for (const Species* s : species)
+        s->write(out);
+    return finish_output(out, file_name);
+}
+
+void Population::take_snapshot() {
+    GenerationSnapshot snapshot;
+    snapshot.species.reserve(species.size());
+    for (const Species* s : species)
+        snapshot.species.emplace_back(*s);
+    snapshots.push_back(std::move(snapshot));
+}
