@@ -84,14 +84,14 @@ void reproduceNets(std::list<LayeredNet*>& nets, int populationSize) {
     if (nets.empty()) {
         return;
     }
-    // The worse half goes, but the best network always stays.
+    // The better half stays (the best network always does), and children refill the list to the
+    // population size. With a size that is a multiple of 4 this deletes the worse half and breeds
+    // two children from each network of the best quarter.
     const int size = static_cast<int>(nets.size());
-    const int deletions = std::min(std::max(populationSize / 2, 0), size - 1);
-    for (int i = 0; i < deletions; ++i) {
+    const int survivors = std::clamp(populationSize - populationSize / 2, 1, size);
+    for (int i = survivors; i < size; ++i) {
         delete nets.back();
         nets.pop_back();
     }
-    // With a size that is a multiple of 4 this is two children for each of the best quarter.
-    const int survivors = size - deletions;
     appendChildren(nets, survivors, std::max(populationSize, 1) - survivors);
 }

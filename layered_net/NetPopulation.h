@@ -22,8 +22,9 @@ void destroyNetPopulation(std::list<LayeredNet*>& nets);
 
 // One generation's breeding: sorts best first (stable; scores that are not numbers last), prints
 // ".   Best: <best>.   Average: <sum / populationSize>" and a line end to standard output, deletes
-// the worse half and appends two mutated copies of each network of the best quarter. Sizes that are
-// not a positive multiple of 4 keep the list at populationSize networks and never empty it.
+// the worse half and appends two mutated copies of each network of the best quarter. For any
+// size the better half (rounded up, at least the best network) stays and children refill the list
+// to populationSize; the list never runs empty.
 void reproduceNets(std::list<LayeredNet*>& nets, int populationSize);
 
 #endif
