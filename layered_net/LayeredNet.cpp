@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <sstream>
 
 #include "layered_net/LayeredRandom.h"
 
@@ -111,5 +112,7 @@ void LayeredNet::printDebug() const {
     if (first->getNumInputs() == 0) {
         return;
     }
-    std::cout << first->getWeights()[0] << std::endl;
+    std::ostringstream text;
+    text << first->getWeights()[0];
+    std::cout << text.str() << std::endl;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <sstream>
 
 #include "layered_net/LayeredNet.h"
 
@@ -29,7 +30,10 @@ void printBestAndAverage(const std::list<LayeredNet*>& nets, int populationSize)
     } else if (!nets.empty()) {
         average = sum / static_cast<double>(nets.size());
     }
-    std::cout << ".   Best: " << best << ".   Average: " << average << std::endl;
+    // Formatted apart, so that flags someone left on std::cout cannot change the line.
+    std::ostringstream line;
+    line << ".   Best: " << best << ".   Average: " << average;
+    std::cout << line.str() << std::endl;
 }
 
 // Appends up to `wanted` children, two per survivor in order; starts again at the best survivor if

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 #include <limits>
 #include <list>
 #include <vector>
@@ -196,6 +197,16 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{
             "Eight", {0.25, 0.5, 0.75, 1, 1.25, 1.5, 1.75, 2}, ".   Best: 2.   Average: 1.125\n"}),
     [](const ::testing::TestParamInfo<PrintCase>& info) { return info.param.name; });
+
+TEST_F(NetPopulationTest, LineKeepsTheDefaultFormatWhateverTheStreamWasLeftWith) {
+    addScored({1, 4, 3, 2});
+    CoutCapture capture;
+    std::cout << std::fixed << std::setprecision(2);
+    reproduceNets(nets, 4);
+    std::cout.unsetf(std::ios::floatfield);
+    std::cout.precision(6);
+    EXPECT_EQ(capture.text(), ".   Best: 4.   Average: 2.5\n");
+}
 
 TEST_F(NetPopulationTest, ScoreThatIsNotANumberSortsLast) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
