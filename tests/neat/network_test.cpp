@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "neat/Genome.h"
+#include "neat/Network.h"
+#include "neat_test_support.h"
+
+namespace {
+
+using neat_test::CoutCapture;
+
+// A genome read from its entries, with the network built from it.
+struct Built {
+    std::unique_ptr<Genome> genome;
+    std::unique_ptr<Network> net;
+
+    explicit Built(const std::string& entries) {
+        CoutCapture quiet;
+        genome = neat_test::genome_from_text("genomestart 1 " + entries + " genomeend 1");
+        net.reset(genome->build_phenotype(3));
+    }
+    Node* node(int id) const { return find_node(net->all_nodes, id); }
+};
+
+double sigmoid(double sum) {
+    return 2.0 / (1.0 + std::exp(-4.924273 * sum)) - 1.0;
+}
+
+TEST(BuildPhenotype, MirrorsTheNodesAndTheEnabledGenesOnly) {
+    Built b(
+        "trait 1 0.5 0 0 0 0 0 0 0.25 "
+        "node 1 0 1 1 node 2 1 1 3 node 3 0 1 1 node 4 0 0 0 node 5 0 0 2 node 6 0 0 2 "
+        "gene 1 1 5 0.5 0 1 0 1 gene 0 2 5 -1 0 2 0 0 gene 0 3 4 2 0 3 0 1 "
+        "gene 0 4 5 3 1 4 0 1 gene 0 2 5 4 0 5 0 1");
+    const Network& net = *b.net;
+    EXPECT_EQ(net.net_id, 3);
+    EXPECT_EQ(net.genotype, b.genome.get());
+    EXPECT_EQ(b.genome->phenotype, b.net.get());
+    EXPECT_EQ(net.get_name(), nullptr);
+    EXPECT_EQ(net.node_count, -1);
+    EXPECT_EQ(net.link_count, -1);
+
+    ASSERT_EQ(net.all_nodes.size(), 6u);
+    for (std::size_t i = 0; i < 6; ++i) {
+        const Node* gene_node = b.genome->nodes[i];
+        const Node* n = net.all_nodes[i];
+        EXPECT_EQ(gene_node->phenotype_node, n);
+        EXPECT_EQ(n->node_id, gene_node->node_id);
+        EXPECT_EQ(n->type, gene_node->type);
+        EXPECT_EQ(n->trait, nullptr);
+        EXPECT_EQ(n->placement, HIDDEN);
+        EXPECT_TRUE(gene_node->incoming.empty());
+    }
+    EXPECT_EQ(b.node(2)->trait_params[0], 0.5);
+    EXPECT_EQ(b.node(2)->trait_params[7], 0.25);
+    EXPECT_EQ(net.inputs, (std::vector<Node*>{b.node(1), b.node(2), b.node(3)}));
+    EXPECT_EQ(net.outputs, (std::vector<Node*>{b.node(5), b.node(6)}));
+
+    // Gene order, without the disabled gene 2; links carry trait values, never a trait.
+    const std::vector<Link*>& in5 = b.node(5)->incoming;
+    ASSERT_EQ(in5.size(), 3u);
+    EXPECT_EQ(in5[0]->in_node, b.node(1));
+    EXPECT_EQ(in5[0]->trait, nullptr);
+    EXPECT_EQ(in5[0]->trait_params[0], 0.5);
+    EXPECT_EQ(in5[1]->in_node, b.node(4));
+    EXPECT_TRUE(in5[1]->is_recurrent);
+    EXPECT_EQ(in5[2]->weight, 4.0);
+    EXPECT_EQ(b.node(2)->outgoing, std::vector<Link*>{in5[2]});
+    EXPECT_TRUE(b.node(6)->incoming.empty());
+}
+
+TEST(BuildPhenotype, TwoBuildsAreIndependentAndTheLastIsThePhenotype) {
+    Built b("node 1 0 1 1 node 2 0 0 2 gene 0 1 2 1 0 1 0 1");
+    std::unique_ptr<Network> second(b.genome->build_phenotype(4));
+    EXPECT_EQ(b.genome->phenotype, second.get());
+    EXPECT_NE(second->all_nodes[0], b.net->all_nodes[0]);
+    EXPECT_NE(second->all_nodes[1]->incoming[0], b.net->all_nodes[1]->incoming[0]);
+    const double value = 1.0;
+    second->load_sensor_values(&value);
+    second->activate();
+    EXPECT_EQ(b.net->all_nodes[1]->activation_count, 0);
+}
+
+TEST(Activation, EarlierSourceFiresTogetherWithItsTarget) {
+    // sensor 1 -> A (2) -> B (3): A comes first, so B is active in the first pass with sum 0.
+    Built b("node 1 0 1 1 node 2 0 0 0 node 3 0 0 2 gene 0 1 2 1 0 1 0 1 gene 0 2 3 1 0 2 0 1");
+    const double value = 0.5;
+    b.net->load_sensor_values(&value);
+    EXPECT_TRUE(b.net->activate());
+    EXPECT_EQ(b.node(2)->activation_count, 1);
+    EXPECT_EQ(b.node(2)->activation, sigmoid(0.5));
+    EXPECT_EQ(b.node(3)->activation_count, 1);
+    EXPECT_EQ(b.node(3)->activation, 0.0);
+}
+
+TEST(Activation, LaterSourceNeedsASecondPass) {
+    // sensor 1 -> A (3) -> B (2): B waits a pass for A.
+    Built b("node 1 0 1 1 node 2 0 0 2 node 3 0 0 0 gene 0 1 3 1 0 1 0 1 gene 0 3 2 2 0 2 0 1");
+    const double value = 0.5;
+    b.net->load_sensor_values(&value);
+    EXPECT_TRUE(b.net->activate());
+    EXPECT_EQ(b.node(3)->activation_count, 2);
+    EXPECT_EQ(b.node(2)->activation_count, 1);
+    EXPECT_EQ(b.node(2)->activation, sigmoid(2.0 * sigmoid(0.5)));
+}
+
+TEST(Activation, OnceEveryOutputHasFiredEachCallIsOnePass) {
+    Built b("node 1 0 1 1 node 2 0 0 2 node 3 0 0 0 gene 0 1 3 1 0 1 0 1 gene 0 3 2 2 0 2 0 1");
+    const double values[] = {0.5, -0.25, 1.0};
+    for (int call = 0; call < 3; ++call) {
+        b.net->load_sensor_values(&values[call]);
+        EXPECT_TRUE(b.net->activate());
+    }
+    EXPECT_EQ(b.node(3)->activation_count, 4);
+    EXPECT_EQ(b.node(2)->activation_count, 3);
+    // B sums A's activation of the previous pass: the second call's.
+    EXPECT_EQ(b.node(2)->activation, sigmoid(2.0 * sigmoid(-0.25)));
+}
+
+TEST(Activation, UnreachableOutputStopsAfterNineteenPassesEveryCall) {
+    // Output 3 only hears hidden 2, which hears nothing.
+    Built b(
+        "node 1 0 1 1 node 2 0 0 0 node 3 0 0 2 node 4 0 0 2 "
+        "gene 0 2 3 1 0 1 0 1 gene 0 1 4 1 0 2 0 1");
+    const double value = 1.0;
+    for (int call = 1; call <= 2; ++call) {
+        b.net->load_sensor_values(&value);
+        EXPECT_FALSE(b.net->activate());
+        EXPECT_EQ(b.node(4)->activation_count, 19 * call);
+        EXPECT_EQ(b.node(3)->activation_count, 0);
+        EXPECT_EQ(b.node(3)->activation, 0.0);
+        EXPECT_TRUE(b.net->has_inactive_output());
+    }
+}
+
+TEST(Activation, TimeDelayedLinkReadsThePreviousValueAndLendsNoActivity) {
+    Built b("node 1 0 1 1 node 2 0 1 1 node 3 0 0 2 gene 0 1 3 1 0 1 0 1 gene 0 2 3 1 0 2 0 1");
+    b.node(3)->incoming[1]->is_time_delayed = true;
+    const double first[] = {0.0, 0.25};
+    const double second[] = {0.0, 0.75};
+    b.net->load_sensor_values(first);
+    b.net->activate();
+    EXPECT_EQ(b.node(3)->activation, 0.0);  // sensor 2 has fired once only
+    b.net->load_sensor_values(second);
+    b.net->activate();
+    EXPECT_EQ(b.node(3)->activation, sigmoid(0.25));
+}
+
+TEST(Activation, BipolarSigmoidIsZeroAtZeroAndBoundedByOne) {
+    struct Case {
+        double input;
+        double low, high;
+    };
+    const Case cases[] = {{0.0, 0.0, 0.0}, {10.0, 0.999, 1.0}, {-10.0, -1.0, -0.999}};
+    for (const Case& c : cases) {
+        Built b("node 1 0 1 1 node 2 0 0 2 gene 0 1 2 1 0 1 0 1");
+        b.net->load_sensor_values(&c.input);
+        b.net->activate();
+        EXPECT_GE(b.node(2)->activation, c.low) << c.input;
+        EXPECT_LE(b.node(2)->activation, c.high) << c.input;
+    }
+}
+
+TEST(Activation, SensorValuesFollowTheInputOrderBiasIncluded) {
+    // Bias 2 sits between inputs 1 and 3; hidden 4 in the list takes no value.
+    Built b("node 1 0 1 1 node 2 0 1 3 node 3 0 1 1 node 4 0 0 2");
+    b.net->add_input(b.node(4));
+    const double values[] = {0.1, 0.2, 0.3, 0.4};
+    b.net->load_sensor_values(values);
+    EXPECT_EQ(b.node(1)->activation, 0.1);
+    EXPECT_EQ(b.node(2)->activation, 0.2);
+    EXPECT_EQ(b.node(3)->activation, 0.3);
+    EXPECT_EQ(b.node(4)->activation, 0.0);
+}
+
+TEST(Recurrence, TestWalksBackThroughNonRecurrentLinksOnly) {
+    // 1 -> 2 -> 3, and a recurrent 3 -> 2.
+    Built b(
+        "node 1 0 1 1 node 2 0 0 0 node 3 0 0 2 "
+        "gene 0 1 2 1 0 1 0 1 gene 0 2 3 1 0 2 0 1 gene 0 3 2 1 1 3 0 1");
+    struct Case {
+        int in, out, threshold;
+        bool expected;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {3, 2, 100, true, ""},   // 2 already feeds 3: 3 -> 2 closes a loop
+        {2, 3, 100, false, ""},  // the recurrent link 3 -> 2 is not followed
+        {3, 1, 100, true, ""},
+        {2, 2, 1, true, ""},
+        {2, 2, 0, false, "returning false\n"},
+        {3, 1, 2, false, "returning false\n"},
+    };
+    for (const Case& c : cases) {
+        int count = 0;
+        CoutCapture capture;
+        EXPECT_EQ(b.net->is_recurrent(b.node(c.in), b.node(c.out), count, c.threshold), c.expected)
+            << c.in << " -> " << c.out;
+        EXPECT_EQ(capture.text(), c.printed) << c.in << " -> " << c.out;
+    }
+}
+
+TEST(Walks, CountsDepthAndCollectionFollowTheLinksBackFromTheOutputs) {
+    // 1, 2 sensors; 3 hidden; 4, 5 outputs; 6 hidden that reaches no output.
+    Built b(
+        "node 1 0 1 1 node 2 0 1 1 node 3 0 0 0 node 4 0 0 2 node 5 0 0 2 node 6 0 0 0 "
+        "gene 0 1 3 1 0 1 0 1 gene 0 2 3 1 0 2 0 1 gene 0 3 4 1 0 3 0 1 "
+        "gene 0 3 5 1 0 4 0 1 gene 0 1 5 1 0 5 0 1 gene 0 4 5 1 1 6 0 1 "
+        "gene 0 1 6 1 0 7 0 1");
+    EXPECT_EQ(b.net->count_nodes(), 5);
+    EXPECT_EQ(b.net->node_count, 5);
+    EXPECT_EQ(b.net->count_links(), 6);
+    EXPECT_EQ(b.net->link_count, 6);
+    EXPECT_EQ(b.net->max_depth(), 3);  // 1 -> 3 -> 4 -> 5 through the recurrent link
+
+    std::vector<Node*> visited;
+    b.net->collect_nodes_from(b.node(5), visited);
+    EXPECT_EQ(visited, (std::vector<Node*>{b.node(3), b.node(1), b.node(2), b.node(4)}));
+
+    std::vector<Node*> collected, path;
+    b.net->assign_levels(b.node(5), 0.0, collected, path);
+    EXPECT_EQ(collected, std::vector<Node*>{b.node(3)});
+    EXPECT_EQ(b.node(3)->levels, std::vector<double>{1.0});
+    EXPECT_EQ(b.node(1)->levels, (std::vector<double>{2.0, 1.0}));
+    EXPECT_TRUE(b.node(4)->levels.empty());
+}
+
+TEST(Walks, DepthGivesUpOnLoopsWithOneMessagePerChain) {
+    // Output 2 hears sensor 1 and itself, through a link that is not marked recurrent.
+    Built b("node 1 0 1 1 node 2 0 0 2 gene 0 1 2 1 0 1 0 1 gene 0 2 2 1 0 2 0 1");
+    CoutCapture capture;
+    EXPECT_EQ(b.node(2)->depth(0, b.net.get()), 100);
+    // At depth 100 both the sensor and the loop lie beyond the limit.
+    EXPECT_EQ(capture.text(),
+              "** DEPTH NOT DETERMINED FOR NETWORK WITH LOOP\n"
+              "** DEPTH NOT DETERMINED FOR NETWORK WITH LOOP\n");
+}
+
+TEST(Walks, ResetClearsEveryActivationAndTheCheckFindsNoLeftovers) {
+    Built b(
+        "node 1 0 1 1 node 2 0 0 0 node 3 0 0 2 "
+        "gene 0 1 2 1 0 1 0 1 gene 0 2 3 1 0 2 0 1 gene 0 3 2 1 1 3 0 1");
+    const double value = 1.0;
+    b.net->load_sensor_values(&value);
+    b.net->activate();
+    b.net->activate();
+    b.net->reset_activations();
+    for (const Node* n : b.net->all_nodes) {
+        EXPECT_EQ(n->activation_count, 0);
+        EXPECT_EQ(n->activation, 0.0);
+        EXPECT_EQ(n->last_activation, 0.0);
+        EXPECT_EQ(n->last_activation2, 0.0);
+    }
+    CoutCapture capture;
+    b.net->check_activations_reset();
+    // Four lines per node, none repeated as a leftover.
+    const std::string text = capture.text();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 12);
+    EXPECT_EQ(text.find("\nALERT: (S1"), std::string::npos);
+}
+
+TEST(NetworkPrint, ListsInputsAndOutputsWithOrWithoutAName) {
+    Built b("node 1 0 1 1 node 2 0 1 3 node 3 0 0 2 node 4 0 0 2");
+    CoutCapture capture;
+    b.net->print_outputs();
+    b.net->set_name("brain");
+    b.net->print_inputs();
+    std::ostringstream given;
+    given << *b.net;
+    EXPECT_EQ(given.str(), "");
+    EXPECT_EQ(capture.text(),
+              "Network id 3 outputs: ([Output #1: (N3, step 0:0)] [Output #2: (N4, step 0:0)] )\n"
+              "Network brain with id 3 inputs: ([Input #1: (S1, step 0:0)] "
+              "[Input #2: (S2, step 0:0)] )\n"
+              "Network brain with id 3 outputs: ([Output #1: (N3, step 0:0)] "
+              "[Output #2: (N4, step 0:0)] )\n");
+    b.net->set_name(nullptr);
+    EXPECT_EQ(b.net->get_name(), nullptr);
+}
+
+}  // namespace
