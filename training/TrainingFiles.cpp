@@ -1,5 +1,6 @@
 #include "training/TrainingFiles.h"
 
+#include <cctype>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -27,6 +28,17 @@ bool readValues(std::istream& in, int count) {
     return true;
 }
 
+// One value of type T that fills its whole word: "20.5" is no whole number, and the engine's reader
+// would take its ".5" for the next name and shift every later value.
+template <typename T>
+bool readWholeWord(std::istream& in) {
+    if (!readValues<T>(in, 1)) {
+        return false;
+    }
+    const int next = in.peek();
+    return next == std::char_traits<char>::eof() || std::isspace(next) != 0;
+}
+
 }  // namespace
 
 void TrainingFiles::printError(const std::string& displayName, const std::string& problem) {
@@ -48,7 +60,7 @@ bool TrainingFiles::checkParameterFile(const std::string& path, const std::strin
             return false;
         }
         const bool wantsDouble = entry < NUM_DOUBLE_PARAMS;
-        const bool read = wantsDouble ? readValues<double>(in, 1) : readValues<int>(in, 1);
+        const bool read = wantsDouble ? readWholeWord<double>(in) : readWholeWord<int>(in);
         if (!read) {
             printError(displayName,
                        "has no valid value " + std::to_string(entry + 1) + " (" + name +

@@ -1,0 +1,118 @@
+// Broken parameter files and start genomes end the training with one error line, never with a
+// training on what a half-read file left behind.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "training/EvolutionListener.h"
+#include "training_test_support.h"
+
+namespace {
+
+using training_test::linesStartingWith;
+using training_test::runTraining;
+using training_test::ScratchDirectory;
+using training_test::smallTraining;
+using training_test::TrainingRecord;
+
+const std::string DATA = std::string(TARVO_TEST_DATA) + "/training/";
+
+struct BrokenFileCase {
+    const char* name;
+    const char* parameterFixture;  // null: the default file; "": no file at all
+    const char* genomeFixture;
+    const char* expectedError;
+};
+
+void PrintTo(const BrokenFileCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class BrokenFileTest : public ::testing::TestWithParam<BrokenFileCase> {};
+
+TEST_P(BrokenFileTest, TrainingEndsWithOneErrorLineAndTheEndBanner) {
+    const BrokenFileCase c = GetParam();
+    ScratchDirectory directory;
+    directory.copyDefaults();
+    if (c.parameterFixture != nullptr) {
+        std::remove((directory.path() + "/tarvo_params.ne").c_str());
+        if (*c.parameterFixture != '\0') {
+            directory.copyFile(DATA + c.parameterFixture, "tarvo_params.ne");
+        }
+    }
+    if (c.genomeFixture != nullptr) {
+        std::remove((directory.path() + "/genes/tarvo_start_genes").c_str());
+        if (*c.genomeFixture != '\0') {
+            directory.copyFile(DATA + c.genomeFixture, "genes/tarvo_start_genes");
+        }
+    }
+
+    const TrainingRecord record = runTraining(smallTraining(2, 2, 4), directory.path());
+    const std::vector<std::string> lines = record.lines();
+
+    EXPECT_EQ(linesStartingWith(lines, "ERROR: "), std::vector<std::string>{c.expectedError});
+    EXPECT_TRUE(linesStartingWith(lines, "Beginning of Generation ").empty());
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 2], "   Finished Training");
+    EXPECT_EQ(record.progressValues(), std::vector<int>{0});
+    EXPECT_EQ(record.notifications.back().first, NOTIFY_FINISHED);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BrokenFileTest,
+    ::testing::Values(
+        BrokenFileCase{"MissingParameters", "", nullptr, "ERROR: tarvo_params.ne cannot be opened"},
+        BrokenFileCase{"EmptyParameters", "params_empty.ne", nullptr,
+                       "ERROR: tarvo_params.ne is empty"},
+        BrokenFileCase{"ShortParameters", "params_only_doubles.ne", nullptr,
+                       "ERROR: tarvo_params.ne ends after 27 of 33 values"},
+        BrokenFileCase{"FractionalCount", "params_fractional_int.ne", nullptr,
+                       "ERROR: tarvo_params.ne has no valid value 30 (add_link_tries): a whole "
+                       "number is expected"},
+        BrokenFileCase{"WordForNumber", "params_word_for_number.ne", nullptr,
+                       "ERROR: tarvo_params.ne has no valid value 10 (compat_thresh): a number is "
+                       "expected"},
+        BrokenFileCase{"MissingGenome", nullptr, "",
+                       "ERROR: genes/tarvo_start_genes cannot be opened"},
+        BrokenFileCase{"EmptyGenome", nullptr, "genome_empty",
+                       "ERROR: genes/tarvo_start_genes is empty"},
+        BrokenFileCase{"NoGenomeStart", nullptr, "genome_no_start",
+                       "ERROR: genes/tarvo_start_genes does not begin with genomestart and a "
+                       "genome id"},
+        BrokenFileCase{"TruncatedGenome", nullptr, "genome_truncated",
+                       "ERROR: genes/tarvo_start_genes ends before genomeend"},
+        BrokenFileCase{"UnclosedComment", nullptr, "genome_unclosed_comment",
+                       "ERROR: genes/tarvo_start_genes ends inside a comment"},
+        BrokenFileCase{"MalformedGene", nullptr, "genome_malformed_gene",
+                       "ERROR: genes/tarvo_start_genes has a malformed gene entry"},
+        BrokenFileCase{"UndefinedNode", nullptr, "genome_undefined_node",
+                       "ERROR: genes/tarvo_start_genes has a gene that names an undefined trait "
+                       "or node"},
+        BrokenFileCase{"TooManySensors", nullptr, "genome_sixteen_sensors",
+                       "ERROR: genes/tarvo_start_genes has 16 sensor nodes; the body supplies "
+                       "only 15"},
+        BrokenFileCase{"TooFewOutputs", nullptr, "genome_ten_outputs",
+                       "ERROR: genes/tarvo_start_genes has 10 output nodes; the body needs "
+                       "exactly 11"}),
+    [](const ::testing::TestParamInfo<BrokenFileCase>& info) { return info.param.name; });
+
+TEST(TrainingFilesTest, ZeroPopulationIsRefused) {
+    ScratchDirectory directory;
+    directory.copyDefaults();
+    const TrainingRecord record = runTraining(smallTraining(1, 2, 0), directory.path());
+
+    EXPECT_EQ(linesStartingWith(record.lines(), "ERROR: ").size(), 1u);
+    EXPECT_TRUE(linesStartingWith(record.lines(), "Beginning of Generation ").empty());
+}
+
+TEST(TrainingFilesTest, DefaultStartGenomeFitsTheBody) {
+    ScratchDirectory directory;
+    directory.copyDefaults();
+    const TrainingRecord record = runTraining(smallTraining(1, 1, 4), directory.path());
+
+    EXPECT_TRUE(linesStartingWith(record.lines(), "ERROR: ").empty());
+    EXPECT_EQ(linesStartingWith(record.lines(), "End of Generation ").size(), 1u);
+}
+
+}  // namespace
