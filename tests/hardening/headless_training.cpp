@@ -1,0 +1,103 @@
+// A whole training without a window, as the training thread runs it: for the soak, leak and
+// reproducibility checks of scripts/hardening.sh.
+//
+//   headless_training DIR POPULATION GENERATIONS [RUNS] [--memory]
+//
+// DIR holds "tarvo_params.ne" and "genes/tarvo_start_genes". The training's own output goes to
+// the standard output stream unchanged, so that two runs can be compared byte for byte. With
+// --memory the resident set size before every generation and at the end goes to the standard
+// error stream, one "memory GENERATION KIB" line each ("end" for the last).
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "training/EvolutionController.h"
+#include "training/EvolutionListener.h"
+
+namespace {
+
+long resident_kib() {
+    long pages = 0;
+    long resident = 0;
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm) {
+        return -1;
+    }
+    const int read = std::fscanf(statm, "%ld %ld", &pages, &resident);
+    std::fclose(statm);
+    return read == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) : -1;
+}
+
+// Progress is sent once before every generation, and once (0) when the training ends.
+class MemoryProbe : public EvolutionListener {
+  public:
+    void onNotification(int type, int value) override {
+        (void)value;
+        if (type == NOTIFY_PROGRESS && mGeneration < mGenerations) {
+            std::fprintf(stderr, "memory %d %ld\n", mGeneration++, resident_kib());
+        }
+    }
+    void setGenerations(int generations) { mGenerations = generations; }
+
+  private:
+    int mGeneration = 0;
+    int mGenerations = 0;
+};
+
+int usage(const char* program) {
+    std::fprintf(stderr, "usage: %s DIR POPULATION GENERATIONS [RUNS] [--memory]\n", program);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        return usage(argv[0]);
+    }
+    bool memory = false;
+    int runs = 1;
+    for (int i = 4; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--memory") == 0) {
+            memory = true;
+        } else {
+            runs = std::atoi(argv[i]);
+        }
+    }
+    ExperimentParameters parameters;
+    parameters.fitnessType = FITNESS_STANDING;
+    parameters.populationSize = std::atoi(argv[2]);
+    parameters.generationsPerRun = std::atoi(argv[3]);
+    parameters.numRuns = runs;
+    if (parameters.populationSize <= 0 || parameters.generationsPerRun < 0 || runs < 0) {
+        return usage(argv[0]);
+    }
+
+    EvolutionController* controller = EvolutionController::getInstance();
+    controller->setWorkingDirectory(argv[1]);
+    controller->setExperimentParameters(parameters);
+    MemoryProbe probe;
+    probe.setGenerations(parameters.generationsPerRun * runs);
+    if (memory) {
+        controller->addListener(&probe);
+    }
+    // A thread of its own, like every training of the application.
+    std::thread worker([controller] {
+        controller->setTraining(1);
+        controller->notifyListeners(NOTIFY_STARTED, MODE_TRAINING);
+        controller->runExperiment();
+        controller->setTraining(0);
+        controller->notifyListeners(NOTIFY_FINISHED, MODE_TRAINING);
+    });
+    worker.join();
+    if (memory) {
+        controller->removeListener(&probe);
+        std::fprintf(stderr, "memory end %ld\n", resident_kib());
+    }
+    std::fflush(stdout);
+    return 0;
+}
