@@ -18,9 +18,9 @@ Network* Genome::build_phenotype(int net_id) {
         g->phenotype_node = n;
     }
 
-    auto is_own = [this](const Node* n) {
-        return std::find(nodes.begin(), nodes.end(), n) != nodes.end();
-    };
+    std::vector<const Node*> own(nodes.begin(), nodes.end());
+    std::sort(own.begin(), own.end());
+    auto is_own = [&own](const Node* n) { return std::binary_search(own.begin(), own.end(), n); };
     for (const Gene* gene : genes) {
         if (!gene->enabled)
             continue;
