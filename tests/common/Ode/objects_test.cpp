@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "common/Ode/ODEBox.h"
 #include "common/Ode/ODESimulator.h"
@@ -109,6 +111,18 @@ TEST_F(ObjectsTest, AddForceActsDuringTheNextStep) {
     sim.step(0.015f);
     EXPECT_NEAR(ball->getLinearVel().x, 2 * 0.015, 1e-6);
     EXPECT_FLOAT_EQ(ball->getRadius(), 0.5f);
+}
+
+TEST_F(ObjectsTest, BoxWithMeshTakesItsLengthsFromTheMeshBounds) {
+    const std::string dir = ::testing::TempDir();
+    std::ofstream(dir + "/sized_box.obj") << "v -1 0 -0.5\nv 2 4 0.5\nv 0 1 0\nf 1 2 3\n";
+    ODEBox box(&sim, true, true, dir, "sized_box.obj", 0, 0, 0, 9, 9, 9);
+    EXPECT_FLOAT_EQ(box.getLengthX(), 3.0f);
+    EXPECT_FLOAT_EQ(box.getLengthY(), 4.0f);
+    EXPECT_FLOAT_EQ(box.getLengthZ(), 1.0f);
+    dVector3 sides;
+    dGeomBoxGetLengths(box.getGeom(), sides);
+    EXPECT_DOUBLE_EQ(sides[1], 4.0);
 }
 
 TEST_F(ObjectsTest, MeshThatCannotBeReadLeavesTheGivenLengths) {
