@@ -49,8 +49,9 @@ Gene* Gene::read(std::istream& in, const std::vector<Trait*>& traits,
         missing_id = out_id;
     }
     if (missing) {
-        std::cout << "ERROR: gene " << innovation << " names " << missing << " " << missing_id
-                  << ", which was not read before it; the gene is left out" << std::endl;
+        std::cout << "ERROR: gene with innovation number " << innovation << " names " << missing
+                  << " " << missing_id << ", which was not read before it; the gene is left out"
+                  << std::endl;
         return nullptr;
     }
     Gene* gene = new Gene(trait, weight, in_node, out_node, recurrent != 0, innovation, mutation);

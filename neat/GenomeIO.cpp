@@ -37,33 +37,44 @@ class DefaultFormat {
 void Genome::read_entries(std::istream& in) {
     // Words are read whole, whatever their length; only entries and comments are acted on.
     std::string word;
-    auto cut_short = [&](const char* where) {
-        std::cout << "ERROR: genome " << genome_id << " ends " << where << std::endl;
+    auto stop = [&](const std::string& where) {
+        std::cout << "ERROR: genome " << genome_id << " " << where << std::endl;
         complete = false;
+    };
+    // An entry whose words did not all arrive: the stream ended, or a word was not a number.
+    auto broken_entry = [&](const char* entry) {
+        if (in.eof()) {
+            stop(std::string("ends inside a ") + entry + " entry, before genomeend");
+        } else {
+            stop(std::string("has a ") + entry +
+                 " entry with a word that is not a number; reading stops before genomeend");
+        }
     };
     while (true) {
         if (!(in >> word))
-            return cut_short("before genomeend");
+            return stop("ends before genomeend");
         if (word == "genomeend") {
             int end_id = 0;
-            if (!(in >> end_id))
-                return cut_short("inside its genomeend entry, before the id");
+            if (!(in >> end_id)) {
+                return stop(in.eof() ? "ends inside its genomeend entry, before the id"
+                                     : "has a genomeend entry whose id is not a number");
+            }
             if (end_id != genome_id)
                 std::cout << "ERROR: id mismatch in genome" << std::endl;
             return;
         }
         if (word == "/*") {
             if (!skip_comment(in))
-                return cut_short("inside a comment, before */ and genomeend");
+                return stop("ends inside a comment, before */ and genomeend");
         } else if (word == "trait") {
             Trait* t = Trait::read(in);
             if (!t)
-                return cut_short("inside a trait entry, before genomeend");
+                return broken_entry("trait");
             traits.push_back(t);
         } else if (word == "node") {
             Node* n = Node::read(in, traits);
             if (!in)
-                return cut_short("inside a node entry, before genomeend");
+                return broken_entry("node");
             if (n) {
                 nodes.push_back(n);
             } else {
@@ -72,7 +83,7 @@ void Genome::read_entries(std::istream& in) {
         } else if (word == "gene") {
             Gene* g = Gene::read(in, traits, nodes);
             if (!in)
-                return cut_short("inside a gene entry, before genomeend");
+                return broken_entry("gene");
             if (g) {
                 genes.push_back(g);
             } else {

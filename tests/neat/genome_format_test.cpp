@@ -189,7 +189,8 @@ TEST(GenomeFormat, BrokenFilesEndWithAnErrorAndAnIncompleteGenome) {
          0},
         {"bad_node_not_a_number.genome",
          false,
-         {"ERROR: genome 3 ends inside a node entry, before genomeend"},
+         {"ERROR: genome 3 has a node entry with a word that is not a number; reading stops "
+          "before genomeend"},
          1,
          1,
          0},
@@ -207,8 +208,10 @@ TEST(GenomeFormat, BrokenFilesEndWithAnErrorAndAnIncompleteGenome) {
          1},
         {"bad_gene_names_missing_node.genome",
          false,
-         {"ERROR: gene 1 names node 9, which was not read before it; the gene is left out",
-          "ERROR: gene 2 names trait 4, which was not read before it; the gene is left out"},
+         {"ERROR: gene with innovation number 1 names node 9, which was not read before it; the "
+          "gene is left out",
+          "ERROR: gene with innovation number 2 names trait 4, which was not read before it; the "
+          "gene is left out"},
          1,
          2,
          1},
