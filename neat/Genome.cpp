@@ -4,6 +4,7 @@
 #include <iostream>
 #include <utility>
 
+#include "common/Assert.h"
 #include "neat/debug_pause.h"
 #include "neat/neat_random.h"
 
@@ -22,6 +23,9 @@ Genome::Genome(int id, std::vector<Trait*> traits, std::vector<Node*> nodes,
 
 Genome::Genome(int new_id, int inputs, int outputs, int hidden, int max_hidden, bool recurrent,
                double link_prob) {
+    // More hidden nodes than reserved ids would give hidden and output nodes the same ids.
+    if (!TARVO_ASSERT(hidden <= max_hidden))
+        hidden = max_hidden;
     const int total = inputs + outputs + max_hidden;
     const int first_output = total - outputs + 1;
     const int last_hidden = inputs + hidden;

@@ -90,6 +90,15 @@ TEST(RandomGenome, ReservedHiddenIdsStayFreeAndLoopsNeedTheRecurrentFlag) {
     }
 }
 
+TEST(RandomGenome, MoreHiddenNodesThanReservedAreCutToTheMaximum) {
+    CoutCapture quiet;
+    Genome genome(1, 2, 1, 3, 1, false, 1.0);
+    std::vector<int> ids;
+    for (const Node* n : genome.nodes) ids.push_back(n->node_id);
+    EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_TRUE(genome.verify());
+}
+
 TEST(RandomGenome, LinkProbabilityZeroGivesNoGenes) {
     CoutCapture quiet;
     Genome genome(1, 4, 2, 1, 1, true, 0.0);
