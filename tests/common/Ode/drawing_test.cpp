@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -34,7 +33,8 @@ class DrawingTest : public ::testing::Test {
             if (SDL_Init(SDL_INIT_VIDEO) != 0) {
                 return false;
             }
-            std::atexit(SDL_Quit);
+            // No SDL_Quit at exit: it unloads the GL driver before the leak check, which then
+            // cannot match the driver's own allocations against the suppressions.
             return SDL_SetVideoMode(kSize, kSize, 0, SDL_OPENGL) != nullptr;
         }();
         ASSERT_TRUE(opened) << SDL_GetError();

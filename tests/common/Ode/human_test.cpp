@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <thread>
 
 #include "common/Ode/human_world.h"
 
@@ -234,6 +236,25 @@ TEST_F(HumanTest, ForwardingOperationsReachEveryPart) {
         EXPECT_FLOAT_EQ(part->getLinearVel().z, 2.0f);
         EXPECT_DOUBLE_EQ(dBodyGetForce(part->getBody())[2], 5.0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Every training runs on a fresh worker thread, and later trainings reuse the world of the first.
+TEST(HumanOnWorkerThreads, SteppingMovesToEachNewThread) {
+    std::unique_ptr<HumanWorld> world;
+    std::thread([&] {
+        world = std::make_unique<HumanWorld>();
+        world->step(50);
+    }).join();
+    std::thread([&] {
+        world->human->resetPose(kStartPosition);
+        world->step(50);
+    }).join();
+    EXPECT_LT(world->human->getHeadPosition().y, 8.06f);
+    EXPECT_GT(world->human->getFootMinusXHeight(), 0.0f);
 }
 
 }  // namespace
