@@ -1,0 +1,275 @@
+#include "app/MainPanel.h"
+
+#include <iostream>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/filefn.h>
+#include <wx/gauge.h>
+#include <wx/notebook.h>
+#include <wx/spinctrl.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "app/CoutRedirector.h"
+#include "app/GuiNotificationDelivery.h"
+#include "app/TrainingThread.h"
+#include "app/UserMessage.h"
+#include "common/Assert.h"
+#include "training/EvolutionController.h"
+#include "training/ExperimentParameters.h"
+#include "training/GraphicsController.h"
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(MainPanel, wxPanel)
+    EVT_SIZE(MainPanel::onSize)
+    EVT_NOTEBOOK_PAGE_CHANGED(MainPanel::ID_NOTEBOOK, MainPanel::onNotebookPageChanged)
+    EVT_BUTTON(MainPanel::ID_LOCATION, MainPanel::onLocation)
+    EVT_CHECKBOX(MainPanel::ID_SAVE_OUTPUT, MainPanel::onSaveOutput)
+    EVT_BUTTON(MainPanel::ID_BEGIN_TRAINING, MainPanel::onBeginTraining)
+    EVT_BUTTON(MainPanel::ID_STOP_TRAINING, MainPanel::onStopTraining)
+    EVT_BUTTON(MainPanel::ID_VISUAL_MODE, MainPanel::onVisualMode)
+    EVT_BUTTON(MainPanel::ID_FAST_MODE, MainPanel::onFastMode)
+wxEND_EVENT_TABLE()
+    // clang-format on
+
+    namespace {
+    constexpr long kPageStyle = wxTAB_TRAVERSAL | wxNO_BORDER;
+    constexpr int kDirectoryLabelLength = 25;
+
+}  // namespace
+
+MainPanel::MainPanel(wxWindow* parent, int x, int y, int width, int height)
+    : wxPanel(parent, wxID_ANY, wxPoint(x, y), wxSize(width, height), kPageStyle) {
+    mLogTextCtrl = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxPoint(0, 250), wxSize(100, 50),
+                                  wxTE_MULTILINE | wxTE_READONLY);
+    mLogTextCtrl->SetBackgroundColour(wxTheColourDatabase->Find("WHEAT"));
+
+    mNotebook = new wxNotebook(this, ID_NOTEBOOK, wxDefaultPosition, wxDefaultSize, 0);
+    auto* trainingPage =
+        new wxPanel(mNotebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, kPageStyle);
+    createParameterControls(trainingPage);
+    createFileOutputControls(trainingPage);
+    createTrainingControls(trainingPage);
+    mNotebook->AddPage(trainingPage, "Training", true);
+    mNotebook->AddPage(
+        new wxPanel(mNotebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, kPageStyle), "Testing",
+        false);
+
+    mCoutRedirector = new CoutRedirector(mLogTextCtrl);
+
+    // Notifications of the worker reach the listeners on this thread, from the event queue.
+    GuiNotificationDelivery::install();
+    // Created here, on the GUI thread, before any worker can ask for it first.
+    GraphicsController::getInstance();
+    EvolutionController::getInstance()->addListener(this);
+
+    setControlState(CONTROLS_IDLE);
+}
+
+MainPanel::~MainPanel() {
+    EvolutionController::getInstance()->removeListener(this);
+    if (mCoutRedirector != nullptr) {
+        delete mCoutRedirector;
+        mCoutRedirector = nullptr;
+    }
+    EvolutionController::getInstance()->requestStop();
+}
+
+void MainPanel::createParameterControls(wxWindow* page) {
+    mParametersBox = new wxStaticBox(this, wxID_ANY, "Genetic Algorithm Parameters",
+                                     wxPoint(10, 35), wxSize(210, 150));
+    const wxString fitnessNames[] = {"Standing"};
+    mFitnessChoice = new wxChoice(page, wxID_ANY, wxPoint(15, 35), wxSize(80, -1),
+                                  mNumFitnessFunctions, fitnessNames);
+    mFitnessChoice->SetSelection(0);
+    mFitnessLabel = new wxStaticText(page, wxID_ANY, "Fitness Function", wxPoint(100, 38));
+    mPopulationSizeSpin = new wxSpinCtrl(page, wxID_ANY, wxEmptyString, wxPoint(15, 65),
+                                         wxSize(80, -1), wxSP_ARROW_KEYS, 4, 10000, 64);
+    mPopulationSizeLabel = new wxStaticText(page, wxID_ANY, "Population Size", wxPoint(100, 68));
+    mGenerationsSpin = new wxSpinCtrl(page, wxID_ANY, wxEmptyString, wxPoint(15, 95),
+                                      wxSize(80, -1), wxSP_ARROW_KEYS, 1, 4000, 1000);
+    mGenerationsLabel = new wxStaticText(page, wxID_ANY, "Generations Per Run", wxPoint(100, 98));
+    mRunsSpin = new wxSpinCtrl(page, wxID_ANY, wxEmptyString, wxPoint(15, 125), wxSize(80, -1),
+                               wxSP_ARROW_KEYS, 1, 100, 5);
+    mRunsLabel = new wxStaticText(page, wxID_ANY, "Number of Runs", wxPoint(100, 128));
+}
+
+void MainPanel::createFileOutputControls(wxWindow* page) {
+    mFileOutputBox =
+        new wxStaticBox(this, wxID_ANY, "File Output", wxPoint(230, 35), wxSize(250, 150));
+    mSaveOutputCheckBox = new wxCheckBox(
+        page, ID_SAVE_OUTPUT, "Save Output Files (Statistics, Champions)", wxPoint(240, 35));
+    mSaveOutputCheckBox->SetValue(true);
+    mExperimentNameText =
+        new wxTextCtrl(page, wxID_ANY, wxEmptyString, wxPoint(340, 65), wxSize(110, -1));
+    mExperimentNameLabel = new wxStaticText(page, wxID_ANY, "Experiment Name:", wxPoint(240, 68));
+    mLocationButton =
+        new wxButton(page, ID_LOCATION, "Location...", wxPoint(240, 93), wxSize(60, -1));
+    mDirectoryLabel =
+        new wxStaticText(page, wxID_ANY, directoryLabel(wxGetCwd()), wxPoint(310, 98));
+    mChampionIntervalSpin = new wxSpinCtrl(page, wxID_ANY, wxEmptyString, wxPoint(350, 125),
+                                           wxSize(50, -1), wxSP_ARROW_KEYS, 1, 1000, 10);
+    mChampionEveryLabel =
+        new wxStaticText(page, wxID_ANY, "Save Champion Every", wxPoint(240, 128));
+    mChampionUnitLabel = new wxStaticText(page, wxID_ANY, "Generations", wxPoint(407, 128));
+}
+
+void MainPanel::createTrainingControls(wxWindow* page) {
+    mTrainingBox =
+        new wxStaticBox(this, wxID_ANY, wxEmptyString, wxPoint(10, 185), wxSize(470, 77));
+    mBeginButton =
+        new wxButton(page, ID_BEGIN_TRAINING, "Begin Training", wxPoint(18, 180), wxSize(90, -1));
+    mStopButton =
+        new wxButton(page, ID_STOP_TRAINING, "Stop Training", wxPoint(118, 180), wxSize(90, -1));
+    mStopButton->Disable();
+    mFastModeButton =
+        new wxButton(page, ID_FAST_MODE, "Fast Mode", wxPoint(270, 180), wxSize(90, -1));
+    mFastModeButton->Disable();
+    mVisualModeButton =
+        new wxButton(page, ID_VISUAL_MODE, "Visual Mode", wxPoint(370, 180), wxSize(90, -1));
+    mVisualModeButton->Disable();
+    mProgressGauge = new wxGauge(page, wxID_ANY, 100, wxPoint(30, 210), wxSize(420, 20),
+                                 wxGA_HORIZONTAL | wxGA_SMOOTH);
+}
+
+wxString MainPanel::directoryLabel(const wxString& directory) {
+    if (directory.length() <= kDirectoryLabelLength) {
+        return "..." + directory;
+    }
+    return "..." + directory.Right(kDirectoryLabelLength);
+}
+
+void MainPanel::clearLog() {
+    mLogTextCtrl->Clear();
+}
+
+void MainPanel::setFileOutputEnabled(bool enabled) {
+    mExperimentNameText->Enable(enabled);
+    mLocationButton->Enable(enabled);
+    mChampionIntervalSpin->Enable(enabled);
+}
+
+void MainPanel::setControlState(int state) {
+    if (!TARVO_ASSERT(CONTROLS_IDLE == state || CONTROLS_TRAINING == state)) {
+        return;
+    }
+    const bool idle = (CONTROLS_IDLE == state);
+    mFitnessChoice->Enable(idle);
+    mPopulationSizeSpin->Enable(idle);
+    mGenerationsSpin->Enable(idle);
+    mRunsSpin->Enable(idle);
+    mSaveOutputCheckBox->Enable(idle);
+    setFileOutputEnabled(idle && mSaveOutputCheckBox->GetValue());
+    mBeginButton->Enable(idle);
+    mStopButton->Enable(!idle);
+    mVisualModeButton->Enable(!idle);
+    mFastModeButton->Disable();
+}
+
+void MainPanel::onNotification(int type, int value) {
+    switch (type) {
+        case NOTIFY_STARTED:
+        case NOTIFY_FINISHED: {
+            if (!TARVO_ASSERT(MODE_TRAINING == value || MODE_TESTING == value)) {
+                return;
+            }
+            const bool started = (NOTIFY_STARTED == type);
+            if (MODE_TRAINING == value) {
+                setControlState(started ? CONTROLS_TRAINING : CONTROLS_IDLE);
+            } else {
+                setTestingState(started);
+            }
+            break;
+        }
+        case NOTIFY_PROGRESS:
+            mProgressGauge->SetValue(value);
+            break;
+        default:
+            TARVO_ASSERT(NOTIFY_STARTED == type || NOTIFY_FINISHED == type ||
+                         NOTIFY_PROGRESS == type);
+            break;
+    }
+}
+
+void MainPanel::onSize(wxSizeEvent&) {
+    const wxSize client = GetClientSize();
+    const int half = client.GetHeight() / 2;
+    if (mNotebook != nullptr) {
+        mNotebook->SetSize(2, 2, client.GetWidth() - 4, half - 4, wxSIZE_AUTO);
+    }
+    if (mLogTextCtrl != nullptr) {
+        mLogTextCtrl->SetSize(2, half + 2, client.GetWidth() - 4, half - 4, wxSIZE_AUTO);
+    }
+}
+
+void MainPanel::onNotebookPageChanged(wxBookCtrlEvent& event) {
+    if (event.GetSelection() != 0) {
+        return;
+    }
+    mParametersBox->Refresh(true);
+    mFileOutputBox->Refresh(true);
+    mTrainingBox->Refresh(true);
+}
+
+void MainPanel::onLocation(wxCommandEvent&) {}
+
+void MainPanel::onSaveOutput(wxCommandEvent&) {
+    setFileOutputEnabled(mSaveOutputCheckBox->GetValue());
+}
+
+void MainPanel::onBeginTraining(wxCommandEvent&) {
+    EvolutionController* controller = EvolutionController::getInstance();
+    if (controller->isTraining()) {
+        return;
+    }
+    const int requested = mPopulationSizeSpin->GetValue();
+    const int remainder = requested % 4;
+    if (remainder != 0) {
+        const int corrected = requested + 4 - remainder;
+        const wxString message = wxString::Format(
+            "Population Size Must Be a Multiple of 4!\nPopulation Size Changed from %d to %d",
+            requested, corrected);
+        mPopulationSizeSpin->SetValue(corrected);
+        UserMessage::show(message, "Message", wxOK | wxCENTRE);
+    }
+
+    ExperimentParameters parameters;
+    parameters.testingMode = 0;
+    parameters.fitnessType = mFitnessChoice->GetSelection();
+    parameters.generationsPerRun = mGenerationsSpin->GetValue();
+    parameters.numRuns = mRunsSpin->GetValue();
+    parameters.populationSize = mPopulationSizeSpin->GetValue();
+    parameters.championSaveInterval = mChampionIntervalSpin->GetValue();
+    parameters.testingFilename.clear();
+    if (!TARVO_ASSERT(parameters.fitnessType >= 0 &&
+                      parameters.fitnessType < mNumFitnessFunctions)) {
+        return;
+    }
+    controller->setExperimentParameters(parameters);
+
+    if (!TrainingThread::start()) {
+        // Without a worker no finished notification would ever bring the idle state back.
+        std::cout << "ERROR: the training thread could not be started" << std::endl;
+        return;
+    }
+    setControlState(CONTROLS_TRAINING);
+}
+
+void MainPanel::onStopTraining(wxCommandEvent&) {
+    EvolutionController::getInstance()->requestStop();
+}
+
+void MainPanel::onVisualMode(wxCommandEvent&) {
+    GraphicsController::getInstance()->setVisualMode(true);
+    mFastModeButton->Enable();
+    mVisualModeButton->Disable();
+}
+
+void MainPanel::onFastMode(wxCommandEvent&) {
+    GraphicsController::getInstance()->setVisualMode(false);
+    mFastModeButton->Disable();
+    mVisualModeButton->Enable();
+}

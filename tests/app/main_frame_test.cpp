@@ -1,0 +1,114 @@
+// The main window as the program opens it: title, place, size, style, File menu, About box, the
+// "Clear log" item, and "Exit" in the middle of a training.
+#include <chrono>
+#include <iostream>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+#include <wx/toplevel.h>
+
+#include "app/MainApp.h"
+#include "app/MainFrame.h"
+#include "app/MainPanel.h"
+#include "app/TrainingThread.h"
+#include "gui_test_support.h"
+#include "training/EvolutionController.h"
+
+using namespace guitest;
+
+TEST(MainAppStartup, OpensTheTarvoWindowAtItsPlaceAndSizeAsTopWindow) {
+    auto* app = dynamic_cast<MainApp*>(wxTheApp);
+    ASSERT_NE(app, nullptr);
+    MainFrame* frame = app->getFrame();
+    ASSERT_NE(frame, nullptr);
+    pumpUntil([frame] { return frame->IsShownOnScreen(); }, 5s);
+    pump(200ms);
+
+    EXPECT_EQ(wxTheApp->GetTopWindow(), frame);
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_EQ(frame->GetTitle(), "Tarvo");
+    EXPECT_EQ(frame->GetPosition(), wxPoint(50, 50));
+    EXPECT_EQ(frame->GetSize(), wxSize(500, 600));
+    // A caption, the system menu and a minimize box; no resizing border, no maximize box.
+    const long style = frame->GetWindowStyleFlag();
+    EXPECT_TRUE(style & wxCAPTION);
+    EXPECT_TRUE(style & wxSYSTEM_MENU);
+    EXPECT_TRUE(style & wxMINIMIZE_BOX);
+    EXPECT_FALSE(style & wxRESIZE_BORDER);
+    EXPECT_FALSE(style & wxMAXIMIZE_BOX);
+    // The panel is the frame's only child and fills the client area below the menu bar.
+    ASSERT_NE(frame->getMainPanel(), nullptr);
+    EXPECT_EQ(frame->getMainPanel()->GetSize(), frame->GetClientSize());
+    EXPECT_EQ(frame->getMainPanel()->GetPosition(), wxPoint(0, 0));
+}
+
+class MainFrameTest : public ::testing::Test {
+  protected:
+    void SetUp() override { frame = openMainFrame(); }
+    void TearDown() override { closeMainFrameAndTraining(frame); }
+
+    void selectMenuItem(int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame->GetEventHandler()->ProcessEvent(event);
+        pump(20ms);
+    }
+
+    MainFrame* frame = nullptr;
+};
+
+TEST_F(MainFrameTest, FileMenuHoldsClearLogAboutSeparatorAndExitInOrder) {
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->GetMenuCount(), 1u);
+    EXPECT_EQ(bar->GetMenuLabel(0), "&File");
+    const wxMenuItemList& items = bar->GetMenu(0)->GetMenuItems();
+    ASSERT_EQ(items.size(), 4u);
+
+    struct Expected {
+        int id;
+        const char* label;
+        bool separator;
+    };
+    const Expected expected[] = {{MainFrame::ID_MENU_CLEAR_LOG, "&Clear log", false},
+                                 {MainFrame::ID_MENU_ABOUT, "&About...", false},
+                                 {wxID_SEPARATOR, "", true},
+                                 {MainFrame::ID_MENU_EXIT, "E&xit", false}};
+    int index = 0;
+    for (wxMenuItem* item : items) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(item->IsSeparator(), expected[index].separator);
+        if (!expected[index].separator) {
+            EXPECT_EQ(item->GetId(), expected[index].id);
+            EXPECT_EQ(item->GetItemLabel(), expected[index].label);
+            EXPECT_TRUE(item->GetHelp().empty());
+        }
+        ++index;
+    }
+    EXPECT_EQ(MainFrame::ID_MENU_CLEAR_LOG, 1);
+    EXPECT_EQ(MainFrame::ID_MENU_ABOUT, 2);
+    EXPECT_EQ(MainFrame::ID_MENU_EXIT, 3);
+}
+
+TEST_F(MainFrameTest, AboutShowsTheVersionLineFollowedByTheCredit) {
+    MessageRecorder recorder;
+    selectMenuItem(MainFrame::ID_MENU_ABOUT);
+    ASSERT_EQ(recorder.messages().size(), 1u);
+    const wxString text = recorder.messages()[0].text;
+    EXPECT_TRUE(text.StartsWith("Tarvo version 1.0\n")) << text;
+    EXPECT_GT(text.AfterFirst('\n').length(), 10u) << "a credit follows the version line";
+    EXPECT_TRUE(recorder.messages()[0].style & wxOK);
+}
+
+TEST_F(MainFrameTest, ClearLogEmptiesTheLogAndLaterOutputIsAppended) {
+    std::cout << "before clearing" << std::endl;
+    MainPanel* panel = frame->getMainPanel();
+    EXPECT_NE(panel->getLog()->GetValue().Find("before clearing"), wxNOT_FOUND);
+
+    selectMenuItem(MainFrame::ID_MENU_CLEAR_LOG);
+    EXPECT_TRUE(panel->getLog()->GetValue().empty());
+
+    std::cout << "after clearing" << std::endl;
+    EXPECT_EQ(panel->getLog()->GetValue(), "after clearing\n");
+}

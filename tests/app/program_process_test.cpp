@@ -1,0 +1,123 @@
+// The real program, started as its own process on the display: closed in the middle of a
+// training through File > Exit, it ends at once and cleanly.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <wx/uiaction.h>
+
+#include "app/MainFrame.h"
+#include "gui_test_support.h"
+#include "main_panel_fixture.h"
+
+using namespace guitest;
+
+namespace {
+
+struct Program {
+    pid_t pid = -1;
+    int output = -1;  // the program's standard output
+};
+
+Program startProgram(const std::string& path, const std::string& directory) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        return {};
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        if (chdir(directory.c_str()) != 0) {
+            _exit(126);
+        }
+        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    fcntl(pipeEnds[0], F_SETFL, O_NONBLOCK);
+    return {pid, pipeEnds[0]};
+}
+
+// Reads what the program wrote so far; waits for its end up to `timeout`. -1: still running.
+int waitForEnd(const Program& program, std::string& output, std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (true) {
+        char chunk[4096];
+        ssize_t count = 0;
+        while ((count = read(program.output, chunk, sizeof chunk)) > 0) {
+            output.append(chunk, static_cast<std::size_t>(count));
+        }
+        int status = 0;
+        if (waitpid(program.pid, &status, WNOHANG) == program.pid) {
+            while ((count = read(program.output, chunk, sizeof chunk)) > 0) {
+                output.append(chunk, static_cast<std::size_t>(count));
+            }
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        if (std::chrono::steady_clock::now() >= end) {
+            return -1;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+}  // namespace
+
+// The program's window has the same layout as the one opened here, so its Begin Training button
+// is at the same place on the screen.
+class ProgramProcessTest : public MainPanelTest {};
+
+TEST_F(ProgramProcessTest, ExitDuringATrainingEndsTheProgramAtOnceWithoutACrash) {
+#ifndef TARVO_PROGRAM
+    GTEST_SKIP() << "the program is not built";
+#else
+    const wxRect beginRect = begin->GetScreenRect();
+    const wxPoint beginCentre(beginRect.GetX() + beginRect.GetWidth() / 2,
+                              beginRect.GetY() + beginRect.GetHeight() / 2);
+    closeMainFrameAndTraining(frame);
+    frame = nullptr;
+    ASSERT_FALSE(xWindowExists("Tarvo"));
+
+    Program program = startProgram(TARVO_PROGRAM, repositoryRoot());
+    ASSERT_GT(program.pid, 0);
+    std::string output;
+    ASSERT_TRUE(pumpUntil([] { return xWindowExists("Tarvo"); }, 30s)) << "no window appeared";
+    std::this_thread::sleep_for(1s);
+
+    wxUIActionSimulator user;
+    user.MouseMove(beginCentre);
+    pump(100ms);
+    user.MouseClick();
+    // Let the training get going, then File > Exit from the keyboard.
+    std::this_thread::sleep_for(3s);
+    user.Char('f', wxMOD_ALT);
+    pump(300ms);
+    user.Char('x');
+    const auto exited = std::chrono::steady_clock::now();
+    EXPECT_TRUE(pumpUntil([] { return !xWindowExists("Tarvo"); }, 5s))
+        << "the window stayed open after Exit";
+    const auto closed = std::chrono::steady_clock::now();
+    EXPECT_LT(closed - exited, 3s);
+
+    const int status = waitForEnd(program, output, 30s);
+    if (status == -1) {
+        kill(program.pid, SIGKILL);
+        waitForEnd(program, output, 5s);
+    }
+    close(program.output);
+    EXPECT_EQ(status, 0) << "the program hung or failed; its output:\n" << output;
+    // The training ran in the window (its start went to the log) and its end, after the window
+    // had gone, to the ordinary output.
+    EXPECT_EQ(output.find("Starting Training"), std::string::npos) << output;
+    EXPECT_NE(output.find("Finished Training"), std::string::npos) << output;
+#endif
+}
