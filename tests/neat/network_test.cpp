@@ -87,6 +87,22 @@ TEST(BuildPhenotype, TwoBuildsAreIndependentAndTheLastIsThePhenotype) {
     EXPECT_EQ(b.net->all_nodes[1]->activation_count, 0);
 }
 
+TEST(BuildPhenotype, GeneOnANodeOutsideTheGenomeIsReportedAndLeftOut) {
+    Node foreign(SENSOR, 7, INPUT);
+    Node* in = new Node(SENSOR, 1, INPUT);
+    Node* out = new Node(NEURON, 2, OUTPUT);
+    Genome genome(5, {}, {in, out},
+                  std::vector<Gene*>{new Gene(1.0, &foreign, out, false, 1, 0),
+                                     new Gene(2.0, in, out, false, 2, 0)});
+    CoutCapture capture;
+    std::unique_ptr<Network> net(genome.build_phenotype(1));
+    EXPECT_EQ(capture.text(),
+              "ERROR: gene 1 of genome 5 joins a node outside the genome; it is left out of the "
+              "network\n");
+    ASSERT_EQ(net->outputs[0]->incoming.size(), 1u);
+    EXPECT_EQ(net->outputs[0]->incoming[0]->weight, 2.0);
+}
+
 TEST(Activation, EarlierSourceFiresTogetherWithItsTarget) {
     // sensor 1 -> A (2) -> B (3): A comes first, so B is active in the first pass with sum 0.
     Built b("node 1 0 1 1 node 2 0 0 0 node 3 0 0 2 gene 0 1 2 1 0 1 0 1 gene 0 2 3 1 0 2 0 1");
