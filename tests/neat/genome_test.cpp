@@ -94,7 +94,8 @@ TEST(RandomGenome, MoreHiddenNodesThanReservedAreCutToTheMaximum) {
     CoutCapture quiet;
     Genome genome(1, 2, 1, 3, 1, false, 1.0);
     std::vector<int> ids;
-    for (const Node* n : genome.nodes) ids.push_back(n->node_id);
+    for (const Node* n : genome.nodes)
+        ids.push_back(n->node_id);
     EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_TRUE(genome.verify());
 }
