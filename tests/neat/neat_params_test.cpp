@@ -90,7 +90,10 @@ class NeatParams : public ::testing::Test {
         return out;
     }
 
-    const std::string path_ = ::testing::TempDir() + "neat_params_test.ne";
+    // One file per test: ctest runs the cases of this fixture side by side.
+    const std::string path_ =
+        ::testing::TempDir() + "neat_params_" +
+        ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ne";
 };
 
 TEST_F(NeatParams, ResetZeroesEverythingButTheRunCount) {
