@@ -108,6 +108,9 @@ class Genome {
     // Disjoint, excess and mean mutation-number terms. NaN when no gene matches, so that two
     // genomes without a common gene are never compatible.
     double compatibility_distance(const Genome* other) const;
+    // Whether compatibility_distance(other) < threshold; stops walking as soon as the remaining
+    // genes can no longer bring the distance below the threshold.
+    bool is_compatible_with(const Genome* other, double threshold) const;
     // --- end of mutation, mating and compatibility ---
 
   private:

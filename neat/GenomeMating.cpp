@@ -46,22 +46,28 @@ GeneChoice average_of(const Gene* a, const Gene* b) {
     return choice;
 }
 
-// An open-addressing table from 64-bit keys to values: the child's node and connection lookups run
-// once per gene of every baby, and a node-based map would allocate for each entry.
+// An open-addressing table from 64-bit keys to values, emptied by stamping instead of clearing:
+// the child's node and connection lookups run once per gene of every baby, and a node-based map
+// would allocate for each entry.
 template <typename Value>
 class FlatTable {
   public:
-    explicit FlatTable(std::size_t expected_entries) {
-        std::size_t capacity = 16;
+    // Empties the table and makes room for expected_entries.
+    void reset(std::size_t expected_entries) {
+        std::size_t capacity = slots.empty() ? 16 : slots.size();
         while (capacity < 2 * expected_entries)
             capacity *= 2;
-        slots.resize(capacity);
+        if (capacity != slots.size() || ++stamp == 0) {
+            slots.assign(capacity, Slot{});
+            stamp = 1;
+        }
+        entries = 0;
     }
 
     Value* find(std::uint64_t key) {
         const std::size_t mask = slots.size() - 1;
         for (std::size_t i = slot_of(key, mask);; i = (i + 1) & mask) {
-            if (!slots[i].used)
+            if (slots[i].stamp != stamp)
                 return nullptr;
             if (slots[i].key == key)
                 return &slots[i].value;
@@ -80,7 +86,7 @@ class FlatTable {
     struct Slot {
         std::uint64_t key = 0;
         Value value{};
-        bool used = false;
+        std::uint32_t stamp = 0;  // the slot is in use when it carries the table's stamp
     };
 
     static std::size_t slot_of(std::uint64_t key, std::size_t mask) {
@@ -90,32 +96,47 @@ class FlatTable {
     void place(std::uint64_t key, Value value) {
         const std::size_t mask = slots.size() - 1;
         std::size_t i = slot_of(key, mask);
-        while (slots[i].used)
+        while (slots[i].stamp == stamp)
             i = (i + 1) & mask;
-        slots[i] = Slot{key, value, true};
+        slots[i] = Slot{key, value, stamp};
     }
 
     void grow() {
         std::vector<Slot> old(slots.size() * 2);
         old.swap(slots);
+        const std::uint32_t old_stamp = stamp;
+        stamp = 1;
         for (const Slot& slot : old) {
-            if (slot.used)
+            if (slot.stamp == old_stamp)
                 place(slot.key, slot.value);
         }
     }
 
     std::vector<Slot> slots;
     std::size_t entries = 0;
+    std::uint32_t stamp = 0;
 };
+
+// One set of tables per thread, reused by every crossover the thread runs.
+struct ChildTables {
+    FlatTable<Node*> node_by_id;
+    FlatTable<bool> connections[2];  // indexed by the recurrence flag
+};
+
+ChildTables& child_tables() {
+    thread_local ChildTables tables;
+    return tables;
+}
 
 // Builds the child from the chosen genes: traits averaged from the parents, only the nodes that the
 // child's genes connect, and no connection twice.
 class ChildBuilder {
   public:
     ChildBuilder(const Genome* first, const Genome* other)
-        : node_by_id(first->nodes.size() + other->nodes.size()),
-          connections{FlatTable<bool>(first->genes.size() + other->genes.size()),
-                      FlatTable<bool>(0)} {
+        : node_by_id(child_tables().node_by_id), connections(child_tables().connections) {
+        node_by_id.reset(first->nodes.size() + other->nodes.size());
+        connections[false].reset(first->genes.size() + other->genes.size());
+        connections[true].reset(0);
         first_trait_id = first->traits.empty() ? 0 : first->traits.front()->trait_id;
         traits.reserve(first->traits.size());
         for (std::size_t i = 0; i < first->traits.size(); ++i) {
@@ -195,9 +216,8 @@ class ChildBuilder {
     std::vector<Trait*> traits;
     std::vector<Node*> nodes;
     std::vector<Gene*> genes;
-    FlatTable<Node*> node_by_id;
-    // Indexed by the recurrence flag; recurrent links are rare.
-    FlatTable<bool> connections[2];
+    FlatTable<Node*>& node_by_id;
+    FlatTable<bool> (&connections)[2];
 };
 
 // Equal fitness favours the smaller genome, and on equal size the other parent.
@@ -254,6 +274,60 @@ bool draw_disable(const Gene* g1, const Gene* g2) {
     if (g1->enabled && g2->enabled)
         return false;
     return random_uniform() < 0.75;
+}
+
+// The counts of the compatibility distance.
+struct DistanceTerms {
+    double disjoint = 0.0;
+    double excess = 0.0;
+    double matching = 0.0;
+    double weight_difference = 0.0;  // sum over the matching genes
+
+    // Not a number when no gene matches, so that such genomes are never compatible.
+    double distance() const {
+        if (matching == 0.0)
+            return std::numeric_limits<double>::quiet_NaN();
+        return disjoint_coeff * disjoint + excess_coeff * excess +
+               weight_diff_coeff * (weight_difference / matching);
+    }
+};
+
+// Walks both gene lists side by side, counting into terms. Every few steps give_up is asked,
+// with the numbers of genes left in each list, whether to stop; false when it did.
+template <typename GiveUp>
+bool walk_for_distance(const std::vector<Gene*>& list1, const std::vector<Gene*>& list2,
+                       DistanceTerms& terms, GiveUp give_up) {
+    std::size_t i1 = 0;
+    std::size_t i2 = 0;
+    for (unsigned step = 1; i1 < list1.size() || i2 < list2.size(); ++step) {
+        if (i1 == list1.size()) {
+            terms.excess += 1.0;
+            ++i2;
+        } else if (i2 == list2.size()) {
+            terms.excess += 1.0;
+            ++i1;
+        } else {
+            const Gene* g1 = list1[i1];
+            const Gene* g2 = list2[i2];
+            if (g1->innovation_number == g2->innovation_number) {
+                terms.matching += 1.0;
+                const double difference = g1->mutation_number - g2->mutation_number;
+                terms.weight_difference += difference < 0.0 ? -difference : difference;
+                ++i1;
+                ++i2;
+            } else {
+                terms.disjoint += 1.0;
+                if (g1->innovation_number < g2->innovation_number) {
+                    ++i1;
+                } else {
+                    ++i2;
+                }
+            }
+        }
+        if (step % 16 == 0 && give_up(terms, list1.size() - i1, list2.size() - i2))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -333,42 +407,36 @@ Genome* Genome::mate_single_point(const Genome* other, int child_id) const {
 }
 
 double Genome::compatibility_distance(const Genome* other) const {
-    const std::vector<Gene*>& list1 = genes;
-    const std::vector<Gene*>& list2 = other->genes;
-    std::size_t i1 = 0;
-    std::size_t i2 = 0;
-    double disjoint = 0.0;
-    double excess = 0.0;
-    double matching = 0.0;
-    double weight_difference = 0.0;
-    while (i1 < list1.size() || i2 < list2.size()) {
-        if (i1 == list1.size()) {
-            excess += 1.0;
-            ++i2;
-        } else if (i2 == list2.size()) {
-            excess += 1.0;
-            ++i1;
-        } else {
-            const double n1 = list1[i1]->innovation_number;
-            const double n2 = list2[i2]->innovation_number;
-            if (n1 == n2) {
-                matching += 1.0;
-                const double difference = list1[i1]->mutation_number - list2[i2]->mutation_number;
-                weight_difference += difference < 0.0 ? -difference : difference;
-                ++i1;
-                ++i2;
-            } else {
-                disjoint += 1.0;
-                if (n1 < n2) {
-                    ++i1;
-                } else {
-                    ++i2;
-                }
-            }
-        }
-    }
-    if (matching == 0.0)
-        return std::numeric_limits<double>::quiet_NaN();
-    return disjoint_coeff * disjoint + excess_coeff * excess +
-           weight_diff_coeff * (weight_difference / matching);
+    DistanceTerms terms;
+    walk_for_distance(genes, other->genes, terms,
+                      [](const DistanceTerms&, std::size_t, std::size_t) { return false; });
+    return terms.distance();
+}
+
+bool Genome::is_compatible_with(const Genome* other, double threshold) const {
+    // With no coefficient negative the distance can be bounded from below while walking: every
+    // gene counted stays counted, the genes left over in the longer list are at least unmatched,
+    // and the weight term is least when every remaining gene matches without difference. Species
+    // differ mostly by genes added at the end of the lists, so the bound mostly decides from the
+    // lengths alone. The bound is lowered by a relative margin far above the rounding error of
+    // the sums, so that it never rejects a pair whose distance is below the threshold.
+    const bool bounded = disjoint_coeff >= 0.0 && excess_coeff >= 0.0 && weight_diff_coeff >= 0.0;
+    const double unmatched_coeff = disjoint_coeff < excess_coeff ? disjoint_coeff : excess_coeff;
+    auto hopeless = [=](const DistanceTerms& terms, std::size_t left1, std::size_t left2) {
+        if (!bounded)
+            return false;
+        const double shorter = static_cast<double>(left1 < left2 ? left1 : left2);
+        const double surplus = static_cast<double>(left1 < left2 ? left2 - left1 : left1 - left2);
+        const double most_matching = terms.matching + shorter;
+        const double weight = most_matching > 0.0 ? terms.weight_difference / most_matching : 0.0;
+        const double least = disjoint_coeff * terms.disjoint + excess_coeff * terms.excess +
+                             unmatched_coeff * surplus + weight_diff_coeff * weight;
+        return least * (1.0 - 1e-9) >= threshold;
+    };
+    if (hopeless(DistanceTerms{}, genes.size(), other->genes.size()))
+        return false;
+    DistanceTerms terms;
+    if (!walk_for_distance(genes, other->genes, terms, hopeless))
+        return false;
+    return terms.distance() < threshold;
 }

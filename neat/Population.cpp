@@ -45,7 +45,7 @@ bool Population::speciate() {
             if (s->organisms.empty())
                 continue;
             const Genome* first = s->first_organism()->genome;
-            if (organism->genome->compatibility_distance(first) < compat_thresh) {
+            if (organism->genome->is_compatible_with(first, compat_thresh)) {
                 s->add_organism(organism);
                 organism->species = s;
                 break;

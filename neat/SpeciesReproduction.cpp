@@ -58,7 +58,7 @@ void place_baby(Organism* baby, Population* population) {
     for (Species* s : population->species) {
         if (s->organisms.empty())
             continue;
-        if (baby->genome->compatibility_distance(s->first_organism()->genome) < compat_thresh) {
+        if (baby->genome->is_compatible_with(s->first_organism()->genome, compat_thresh)) {
             s->add_organism(baby);
             baby->species = s;
             return;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "evolution_test_support.h"
+#include "neat/Population.h"
+#include "neat_test_support.h"
 
 namespace {
 
@@ -118,6 +120,46 @@ TEST_F(Mating, GenomesWithoutACommonGeneAreNeverCompatible) {
         EXPECT_FALSE(distance < 1e300);
         EXPECT_FALSE(distance == 0.0);
     }
+}
+
+// Speciation stops walking the genes early once the distance cannot fall below the threshold;
+// the answer must be that of the full distance for every pair, coefficient set and threshold.
+TEST_F(Mating, CompatibilityAnswersAsTheFullDistanceDoes) {
+    p_add_node = 0.3;
+    p_add_link = 0.3;
+    std::unique_ptr<Genome> start(evolution_test::fully_connected(0, 5, 3));
+    neat_test::CoutCapture quiet;
+    Population population(start.get(), 40);
+    for (int generation = 1; generation <= 6; ++generation) {
+        evolution_test::score(population);
+        population.epoch(generation);
+    }
+    struct Coefficients {
+        double disjoint, excess, weight;
+    };
+    const Coefficients sets[] = {
+        {1.0, 1.0, 0.4}, {0.1, 0.3, 0.7}, {2.0, 0.0, 3.0}, {-1.0, 1.0, 0.4}, {1.0, 1.0, -0.4}};
+    const double thresholds[] = {-1.0, 0.0, 0.3, 1.0, 3.0, 7.0, 1e9, std::nan("")};
+    int compatible = 0;
+    int incompatible = 0;
+    for (const Coefficients& c : sets) {
+        disjoint_coeff = c.disjoint;
+        excess_coeff = c.excess;
+        weight_diff_coeff = c.weight;
+        for (const Organism* a : population.organisms) {
+            for (const Organism* b : population.organisms) {
+                const double distance = a->genome->compatibility_distance(b->genome);
+                for (double threshold : thresholds) {
+                    const bool expected = distance < threshold;
+                    ASSERT_EQ(a->genome->is_compatible_with(b->genome, threshold), expected)
+                        << "distance " << distance << " threshold " << threshold;
+                    ++(expected ? compatible : incompatible);
+                }
+            }
+        }
+    }
+    EXPECT_GT(compatible, 1000);
+    EXPECT_GT(incompatible, 1000);
 }
 
 TEST_F(Mating, UnmatchedGenesComeFromTheBetterParent) {
