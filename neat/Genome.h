@@ -109,8 +109,12 @@ class Genome {
     // genomes without a common gene are never compatible.
     double compatibility_distance(const Genome* other) const;
     // Whether compatibility_distance(other) < threshold; stops walking as soon as the remaining
-    // genes can no longer bring the distance below the threshold.
-    bool is_compatible_with(const Genome* other, double threshold) const;
+    // genes can no longer bring the distance below the threshold. both_ascending promises that
+    // both gene lists rise strictly in innovation number (has_ascending_innovations), which lets
+    // far genomes be told from the ends of their lists, where they differ most.
+    bool is_compatible_with(const Genome* other, double threshold,
+                            bool both_ascending = false) const;
+    bool has_ascending_innovations() const;
     // --- end of mutation, mating and compatibility ---
 
   private:

@@ -37,29 +37,43 @@ bool Population::verify() {
 }
 
 bool Population::speciate() {
-    int counter = last_species;
+    start_placements();
     for (Organism* organism : organisms) {
-        if (organism->species != nullptr)
+        if (organism->species == nullptr)
+            place_organism(organism, false);
+    }
+    return true;
+}
+
+void Population::place_organism(Organism* organism, bool novel) {
+    const Genome* genome = organism->genome;
+    const bool ascending = genome->has_ascending_innovations();
+    for (std::size_t i = 0; i < species.size(); ++i) {
+        Species* s = species[i];
+        if (s->organisms.empty())
             continue;
-        for (Species* s : species) {
-            if (s->organisms.empty())
-                continue;
-            const Genome* first = s->first_organism()->genome;
-            if (organism->genome->is_compatible_with(first, compat_thresh)) {
-                s->add_organism(organism);
-                organism->species = s;
-                break;
-            }
-        }
-        if (organism->species == nullptr) {
-            Species* s = new Species(++counter);
-            species.push_back(s);
+        const bool both_ascending = ascending && founder_ascending(i);
+        if (genome->is_compatible_with(s->first_organism()->genome, compat_thresh,
+                                       both_ascending)) {
             s->add_organism(organism);
             organism->species = s;
+            return;
         }
     }
-    last_species = counter;
-    return true;
+    Species* s = new Species(++last_species, novel);
+    species.push_back(s);
+    s->add_organism(organism);
+    organism->species = s;
+}
+
+bool Population::founder_ascending(std::size_t position) {
+    const Genome* genome = species[position]->first_organism()->genome;
+    if (position >= founders.size())
+        founders.resize(position + 1, Founder{nullptr, false});
+    Founder& founder = founders[position];
+    if (founder.genome != genome)
+        founder = Founder{genome, genome->has_ascending_innovations()};
+    return founder.ascending;
 }
 
 void Population::clear_innovations() {

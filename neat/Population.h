@@ -62,7 +62,24 @@ class Population {
     // Appends a summary of the current species to snapshots.
     void take_snapshot();
 
+    // Puts the organism into the first species whose first organism is compatible with it, or
+    // else into a new species with the next id, marked novel as given. Founders' gene order is
+    // remembered between calls, so the species' first organisms must not change their genes
+    // until speciate or epoch starts a new round of placements.
+    void place_organism(Organism* organism, bool novel);
+
   private:
+    // Per position in `species`: the first organism's genome of the round and whether its
+    // innovation numbers rise strictly.
+    struct Founder {
+        const Genome* genome;
+        bool ascending;
+    };
+    bool founder_ascending(std::size_t position);
+    void start_placements() { founders.clear(); }
+
+    std::vector<Founder> founders;
+
     void add_from_stream(std::istream& in, const char* file_name);
     void allot_offspring();
     void print_species_and_record(const std::vector<Species*>& sorted);

@@ -51,6 +51,7 @@ bool Population::epoch(int generation_number) {
     cull_eliminated();
 
     std::cout << "Reproducing..." << std::endl;
+    start_placements();
     // Species made for babies are appended during the loop; they are reached and make nothing.
     for (std::size_t i = 0; i < species.size(); ++i) {
         species[i]->reproduce(generation, this, sorted);
@@ -58,6 +59,7 @@ bool Population::epoch(int generation_number) {
     std::cout << "Reproduction Complete" << std::endl;
 
     delete_old_generation();
+    start_placements();
     collect_new_generation();
     clear_innovations();
 

@@ -53,23 +53,6 @@ void mutate_baby(Genome* genome, Population* population, int generation, double 
         genome->mutate_reenable();
 }
 
-// Into the first species whose founder is compatible, else into a new species.
-void place_baby(Organism* baby, Population* population) {
-    for (Species* s : population->species) {
-        if (s->organisms.empty())
-            continue;
-        if (baby->genome->is_compatible_with(s->first_organism()->genome, compat_thresh)) {
-            s->add_organism(baby);
-            baby->species = s;
-            return;
-        }
-    }
-    Species* s = new Species(++population->last_species, true);
-    population->species.push_back(s);
-    s->add_organism(baby);
-    baby->species = s;
-}
-
 // With both shares 0 the split is undefined and every such mating is single-point.
 bool choose_average_mating(double u) {
     const double shares = p_mate_average + p_mate_single_point;
@@ -137,7 +120,7 @@ bool Species::reproduce(int generation, Population* population,
             baby->pop_champion_child = true;
             baby->high_fitness = champion->orig_fitness;
         }
-        place_baby(baby, population);
+        population->place_organism(baby, true);
     }
     return true;
 }

@@ -149,9 +149,14 @@ TEST_F(Mating, CompatibilityAnswersAsTheFullDistanceDoes) {
         for (const Organism* a : population.organisms) {
             for (const Organism* b : population.organisms) {
                 const double distance = a->genome->compatibility_distance(b->genome);
+                const bool ascending = a->genome->has_ascending_innovations() &&
+                                       b->genome->has_ascending_innovations();
+                ASSERT_TRUE(ascending);
                 for (double threshold : thresholds) {
                     const bool expected = distance < threshold;
                     ASSERT_EQ(a->genome->is_compatible_with(b->genome, threshold), expected)
+                        << "distance " << distance << " threshold " << threshold;
+                    ASSERT_EQ(a->genome->is_compatible_with(b->genome, threshold, true), expected)
                         << "distance " << distance << " threshold " << threshold;
                     ++(expected ? compatible : incompatible);
                 }
@@ -160,6 +165,13 @@ TEST_F(Mating, CompatibilityAnswersAsTheFullDistanceDoes) {
     }
     EXPECT_GT(compatible, 1000);
     EXPECT_GT(incompatible, 1000);
+}
+
+TEST_F(Mating, GeneOrderIsAscendingOnlyWhenInnovationNumbersRiseStrictly) {
+    EXPECT_TRUE(genome_with({})->has_ascending_innovations());
+    EXPECT_TRUE(genome_with({{1, 4, 1}, {2, 4, 3}})->has_ascending_innovations());
+    EXPECT_FALSE(genome_with({{1, 4, 3}, {2, 4, 1}})->has_ascending_innovations());
+    EXPECT_FALSE(genome_with({{1, 4, 2}, {2, 4, 2}})->has_ascending_innovations());
 }
 
 TEST_F(Mating, UnmatchedGenesComeFromTheBetterParent) {

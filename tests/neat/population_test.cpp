@@ -239,6 +239,43 @@ TEST_F(PopulationTest, NovelSpeciesKeepAgeOneThroughTheirFirstEpoch) {
     }
 }
 
+// Every organism sits in the first species whose founder (its first organism) is compatible,
+// and founders are compatible with no earlier founder: the order of the file decides, also for
+// genomes whose genes are not in innovation order.
+TEST_F(PopulationTest, SpeciationPutsEachGenomeIntoTheFirstCompatibleSpecies) {
+    std::unique_ptr<Genome> start(evolution_test::fully_connected(0, 4, 2));
+    Population grown(start.get(), 30);
+    p_add_node = 0.4;
+    p_add_link = 0.4;
+    for (int generation = 1; generation <= 5; ++generation) {
+        evolution_test::score(grown);
+        run_epoch(grown, generation);
+    }
+    // Reverse a few gene lists: still valid genomes, no longer in innovation order.
+    for (std::size_t i = 0; i < grown.organisms.size(); i += 4) {
+        std::vector<Gene*>& genes = grown.organisms[i]->genome->genes;
+        std::reverse(genes.begin(), genes.end());
+    }
+    ScratchFile file("order");
+    ASSERT_TRUE(grown.write_genomes(file.path()));
+    compat_thresh = 2.0;
+    neat_test::CoutCapture quiet;
+    Population population(file.path());
+    ASSERT_EQ(population.organisms.size(), 30u);
+    for (const Organism* organism : population.organisms) {
+        for (const Species* s : population.species) {
+            const Genome* founder = s->first_organism()->genome;
+            const bool compatible = organism->genome->compatibility_distance(founder) < 2.0;
+            if (s == organism->species) {
+                EXPECT_TRUE(organism == s->first_organism() || compatible);
+                break;
+            }
+            EXPECT_FALSE(compatible) << "genome " << organism->genome->genome_id;
+        }
+    }
+    EXPECT_GT(population.species.size(), 1u);
+}
+
 TEST_F(PopulationTest, WrittenGenomesReadBackWithTheLargestCounters) {
     std::unique_ptr<Genome> start(evolution_test::fully_connected(0, 3, 2));
     Population population(start.get(), 6);
