@@ -32,6 +32,17 @@ bool Population::epoch(int generation_number) {
     // Nothing to breed from; only a population read from an empty file gets here.
     if (organisms.empty() || species.empty())
         return true;
+    // A species emptied from outside would have no champion to rank it by.
+    species.erase(std::remove_if(species.begin(), species.end(),
+                                 [](Species* s) {
+                                     if (!s->organisms.empty())
+                                         return false;
+                                     delete s;
+                                     return true;
+                                 }),
+                  species.end());
+    if (species.empty())
+        return true;
 
     for (Species* s : species)
         s->adjust_fitness();
