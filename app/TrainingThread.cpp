@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "training/EvolutionController.h"
 #include "training/EvolutionListener.h"
@@ -21,9 +24,8 @@ void finishOne() {
 
 }  // namespace
 
-// Counted from construction to destruction: the toolkit deletes a detached thread's object on that
-// thread once its body has returned, which is as late as the count can follow it.
-TrainingThread::TrainingThread() : wxThread(wxTHREAD_DETACHED) {
+// Counted from construction to destruction, which the thread itself does after its body.
+TrainingThread::TrainingThread() {
     std::lock_guard<std::mutex> lock(gRunningMutex);
     ++gRunning;
 }
@@ -33,10 +35,16 @@ TrainingThread::~TrainingThread() {
 }
 
 bool TrainingThread::start() {
-    auto* thread = new TrainingThread;
-    // A detached thread that never ran is not deleted by the toolkit.
-    if (thread->Create(0) != wxTHREAD_NO_ERROR || thread->Run() != wxTHREAD_NO_ERROR) {
-        delete thread;
+    auto training = std::make_unique<TrainingThread>();
+    try {
+        // The training touches nothing of the toolkit, so a plain thread serves; the library
+        // reports a refused thread only by throwing.
+        std::thread worker([training = std::move(training)]() mutable {
+            training->Entry();
+            training.reset();
+        });
+        worker.detach();
+    } catch (const std::system_error&) {
         return false;
     }
     return true;
@@ -65,7 +73,7 @@ bool TrainingThread::stopAndWait(std::chrono::milliseconds timeout,
     return true;
 }
 
-wxThread::ExitCode TrainingThread::Entry() {
+int TrainingThread::Entry() {
     EvolutionController::getInstance()->setTraining(1);
     EvolutionController::getInstance()->notifyListeners(NOTIFY_STARTED, MODE_TRAINING);
     EvolutionController::getInstance()->runExperiment();

@@ -1,22 +1,24 @@
 // The worker thread of one training. It runs the whole training through the training driver, tells
 // the listeners when it starts and ends, and deletes itself. The GUI thread never joins it; the
-// process waits for it only at exit (see waitUntilNoneRunning).
+// process waits for it only at exit (see stopAndWait).
 #ifndef TARVO_APP_TRAININGTHREAD_H
 #define TARVO_APP_TRAININGTHREAD_H
 
 #include <chrono>
 
-#include <wx/thread.h>
-
-class TrainingThread : public wxThread {
+class TrainingThread {
   public:
     TrainingThread();
-    ~TrainingThread() override;
+    ~TrainingThread();
 
-    // Creates and runs a new detached training thread; false when the system refused one.
+    TrainingThread(const TrainingThread&) = delete;
+    TrainingThread& operator=(const TrainingThread&) = delete;
+
+    // Starts a new detached training thread, which owns and deletes its TrainingThread once the
+    // body has returned; false when the system refused a thread.
     static bool start();
 
-    // Training threads that exist: created and not yet deleted after their body returned.
+    // Training threads that exist: started and not yet deleted after their body returned.
     static int runningCount();
 
     // Waits until no training thread is left, asking the driver to stop every `pollInterval`
@@ -25,8 +27,9 @@ class TrainingThread : public wxThread {
     static bool stopAndWait(std::chrono::milliseconds timeout,
                             std::chrono::milliseconds pollInterval);
 
-  protected:
-    ExitCode Entry() override;
+  private:
+    // The thread body; always 0.
+    int Entry();
 };
 
 #endif

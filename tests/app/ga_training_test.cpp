@@ -10,7 +10,9 @@
 
 using namespace guitest;
 
-TEST_F(TrainingFromPanelTest, LayeredBuildRunsAShortTrainingFromThePanelAndStopsALongOne) {
+class LayeredTrainingFromPanelTest : public TrainingFromPanelTest {};
+
+TEST_F(LayeredTrainingFromPanelTest, RunsAShortTrainingFromThePanelAndStopsALongOne) {
     ASSERT_TRUE(build::kLayeredBuild);
 
     setTraining(8, 2, 1);
