@@ -2,6 +2,7 @@
 // a fixed order, so that a training is reproducible from its seed: keep the order of the draws when
 // changing anything here.
 #include <iostream>
+#include <limits>
 
 #include "neat/Genome.h"
 #include "neat/Network.h"
@@ -237,7 +238,8 @@ bool Genome::mutate_add_link(InnovationList& innovations, double& cur_innovation
     if (first == count || traits.empty())
         return false;
 
-    const int bound = count * count;
+    // The square of the node count, kept within an int for absurdly large genomes.
+    const int bound = count > 46340 ? std::numeric_limits<int>::max() : count * count;
     const bool recurrent_only = random_uniform() < p_recurrent_only;
     Node* source = nullptr;
     Node* target = nullptr;
