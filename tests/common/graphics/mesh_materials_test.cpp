@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,11 @@ struct ReadFailure {
     const char* output;
 };
 
+// Names the case by its file in test listings.
+void PrintTo(const ReadFailure& c, std::ostream* os) {
+    *os << c.file;
+}
+
 class MaterialReadFailures : public InMeshDir, public testing::WithParamInterface<ReadFailure> {};
 
 TEST_P(MaterialReadFailures, ReportAndChangeNothing) {
@@ -125,6 +131,11 @@ struct MalformedMtl {
     std::vector<int> loaded;  // expected `loaded` of each run
     int materials;
 };
+
+// Names the case by its file in test listings.
+void PrintTo(const MalformedMtl& c, std::ostream* os) {
+    *os << c.file;
+}
 
 class MalformedMtlFiles : public InMeshDir, public testing::WithParamInterface<MalformedMtl> {};
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 #include <string>
 
 #include "common/graphics/ObjModel.h"
@@ -146,6 +147,11 @@ struct MalformedObj {
     const char* file;
     int vertices, texCoords, normals, faces, runs;
 };
+
+// Names the case by its file in test listings.
+void PrintTo(const MalformedObj& c, std::ostream* os) {
+    *os << c.file;
+}
 
 class MalformedObjFiles : public InMeshDir, public testing::WithParamInterface<MalformedObj> {};
 

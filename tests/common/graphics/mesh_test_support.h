@@ -10,8 +10,10 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace mesh_test {
@@ -36,9 +38,29 @@ class InMeshDir : public ::testing::Test {
     std::string mOldDir;
 };
 
-// Writes an OBJ file of the given lines into the temporary folder and returns its path.
+// A folder of this process for throw-away files, with a short path: model paths are limited to
+// 79 characters, which the test runner's own scratch folders may exceed.
+inline const std::string& scratchDir() {
+    struct Folder {
+        std::string path;
+        Folder() {
+            char name[] = "/tmp/tarvo_mesh_XXXXXX";
+            if (mkdtemp(name) != nullptr)
+                path = name;
+        }
+        ~Folder() {
+            std::error_code ignored;
+            if (!path.empty())
+                std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Folder folder;
+    return folder.path;
+}
+
+// Writes an OBJ file of the given lines into the scratch folder and returns its path.
 inline std::string writeTempObj(const std::string& name, const std::string& text) {
-    const std::string path = ::testing::TempDir() + name;
+    const std::string path = scratchDir() + "/" + name;
     std::ofstream(path) << text;
     return path;
 }
@@ -52,26 +74,35 @@ inline std::string probeObj(const std::string& mtlFixture, const std::vector<std
     return writeTempObj("mesh_probe.obj", text);
 }
 
-// An SDL OpenGL window of 64 x 64 pixels for the suite, with a plain 2D state.
+// Tests drawing into an SDL OpenGL window of 64 x 64 pixels, from a plain 2D state.
 class GlWindowTest : public InMeshDir {
   public:
     static constexpr int kSize = 64;
 
-    // SDL 1.2 cannot open the display again once it has been shut down, so one window serves
-    // every suite of the process.
-    static void SetUpTestSuite() {
+    // One window serves every test of the process. Under Xvfb, SDL 1.2 now and then fails to
+    // open the display (about one start in ten here); a second attempt a moment later succeeds.
+    static bool openWindow() {
         static const bool opened = [] {
-            if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
-            std::atexit(SDL_Quit);
-            SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-            return SDL_SetVideoMode(kSize, kSize, 0, SDL_OPENGL) != nullptr;
+            for (int attempt = 0; attempt < 10; ++attempt) {
+                if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+                    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+                    if (SDL_SetVideoMode(kSize, kSize, 0, SDL_OPENGL) != nullptr) {
+                        std::atexit(SDL_Quit);
+                        return true;
+                    }
+                }
+                SDL_Quit();
+                SDL_Delay(100);
+            }
+            return false;
         }();
-        ASSERT_TRUE(opened) << SDL_GetError();
+        return opened;
     }
 
-protected:
+  protected:
     void SetUp() override {
         InMeshDir::SetUp();
+        ASSERT_TRUE(openWindow()) << SDL_GetError();
         glViewport(0, 0, kSize, kSize);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ struct ImageCase {
     Rgb first, last;  // after conversion to RGB
     int tolerance;    // JPEG is lossy
 };
+
+// Names the case by its file in test listings.
+void PrintTo(const ImageCase& c, std::ostream* os) {
+    *os << c.file;
+}
 
 class ImageFiles : public InMeshDir, public testing::WithParamInterface<ImageCase> {};
 
