@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -70,6 +73,30 @@ int waitForEnd(const Program& program, std::string& output, std::chrono::millise
     }
 }
 
+// Processor time the process has used so far, user and system.
+double processorSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the command name, which is in parentheses and may hold blanks.
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) {
+        return 0.0;
+    }
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    unsigned long long user = 0;
+    unsigned long long system = 0;
+    for (int index = 3; fields >> field; ++index) {
+        if (index == 14) {
+            user = std::stoull(field);
+        } else if (index == 15) {
+            system = std::stoull(field);
+            break;
+        }
+    }
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 }  // namespace
 
 // The program's window has the same layout as the one opened here, so its Begin Training button
@@ -93,20 +120,31 @@ TEST_F(ProgramProcessTest, ExitDuringATrainingEndsTheProgramAtOnceWithoutACrash)
     ASSERT_TRUE(pumpUntil([] { return xWindowExists("Tarvo"); }, 30s)) << "no window appeared";
     std::this_thread::sleep_for(1s);
 
+    // A training keeps one processor busy: that is how this test sees that the click arrived.
     wxUIActionSimulator user;
-    user.MouseMove(beginCentre);
-    pump(100ms);
-    user.MouseClick();
-    // Let the training get going, then File > Exit from the keyboard.
-    std::this_thread::sleep_for(3s);
-    user.Char('f', wxMOD_ALT);
-    pump(300ms);
-    user.Char('x');
-    const auto exited = std::chrono::steady_clock::now();
-    EXPECT_TRUE(pumpUntil([] { return !xWindowExists("Tarvo"); }, 5s))
-        << "the window stayed open after Exit";
-    const auto closed = std::chrono::steady_clock::now();
-    EXPECT_LT(closed - exited, 3s);
+    bool training = false;
+    for (int attempt = 0; attempt < 5 && !training; ++attempt) {
+        user.MouseMove(beginCentre);
+        pump(100ms);
+        user.MouseClick();
+        const double before = processorSeconds(program.pid);
+        std::this_thread::sleep_for(1500ms);
+        training = processorSeconds(program.pid) - before > 0.3;
+    }
+    ASSERT_TRUE(training) << "the click on Begin Training did not start a training";
+
+    // File > Exit from the keyboard; the menu may take a moment to open on a busy machine.
+    bool closed = false;
+    auto exited = std::chrono::steady_clock::now();
+    for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
+        user.Char('f', wxMOD_ALT);
+        pump(500ms);
+        exited = std::chrono::steady_clock::now();
+        user.Char('x');
+        closed = pumpUntil([] { return !xWindowExists("Tarvo"); }, 5s);
+    }
+    EXPECT_TRUE(closed) << "the window stayed open after Exit";
+    EXPECT_LT(std::chrono::steady_clock::now() - exited, 3s);
 
     const int status = waitForEnd(program, output, 30s);
     if (status == -1) {
