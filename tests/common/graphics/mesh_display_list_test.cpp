@@ -8,12 +8,6 @@
 #include "common/graphics/ObjModel.h"
 #include "mesh_test_support.h"
 
-// The first triangles that Mesa draws leave two small blocks whose allocation stack ends in the
-// UBSan runtime, below the driver's own suppressed frames; nothing of ours is allocated there.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libubsan.so\n";
-}
-
 namespace {
 
 using mesh_test::expectColour;
