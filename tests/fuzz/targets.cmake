@@ -38,7 +38,9 @@ tarvo_fuzz_target(genome IN neat LIBS neat
           "Genome::duplicate\\(" "Genome::verify\\(" "Genome::build_phenotype\\("
           "^Network::~Network\\(")
 tarvo_fuzz_target(population IN neat LIBS neat
-  DEFINES "^Population::Population\\(const char\\*" "^Population::~Population\\(")
+  DEFINES "^Population::Population\\(const char\\*" "^Population::~Population\\("
+          "Population::write_genomes\\(" "Population::write_species\\(" "Population::take_snapshot\\("
+          "^bool Population::verify\\(")
 tarvo_fuzz_target(obj IN common/graphics LIBS graphics
   DEFINES "ObjModel::loadObj\\(" "ObjModel::loadObjMultiPass\\(" "ObjModel::readMaterials\\("
           "ObjModel::drawImmediate\\(" "ObjModel::applyOffset\\(")
@@ -48,3 +50,6 @@ tarvo_fuzz_target(mtl IN common/graphics LIBS graphics
 tarvo_fuzz_target(weight_file IN layered_net LIBS layered_net
   DEFINES "^LayeredNet::LayeredNet\\(int numInputs, const int\\* hiddenSpec, int numOutputs, FILE\\*"
           "LayeredNet::save\\(")
+tarvo_fuzz_target(start_genome IN training neat LIBS training
+  DEFINES "^Genome\\* TrainingFiles::readStartGenome\\(" "^Population::Population\\(Genome\\*"
+          "^bool Population::epoch\\(" "^bool Network::activate\\(" "Network::load_sensor_values\\(")
