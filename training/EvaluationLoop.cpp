@@ -27,14 +27,18 @@ EvaluationResult EvaluationLoop::run(EvaluationBody& body, FitnessFunction& stop
     float stepCount = 0.0f;
     timer.reset();
 
+    // While the window is open, the part of a pass's time that did not fill a whole step is
+    // carried into the next pass: dropping it would stop the simulation for good whenever a frame
+    // takes less than one step.
+    double carried = 0.0;
     while (result.stepsLeft > 0) {
         const float headHeight = body.getHeadHeight();
         if (!(headHeight > mFallHeight)) {  // a head that is not a number has fallen too
             break;
         }
         const double stepSize = mStepSize;
-        double budget = graphics->isWindowOpen() ? timer.getElapsedSeconds() : FAST_PASS_SECONDS;
-        // What is left of the budget after the last whole step is dropped, not carried over.
+        const bool realTime = graphics->isWindowOpen();
+        double budget = realTime ? carried + timer.getElapsedSeconds() : FAST_PASS_SECONDS;
         while (stepSize <= budget) {
             body.step();
             budget -= stepSize;
@@ -43,6 +47,8 @@ EvaluationResult EvaluationLoop::run(EvaluationBody& body, FitnessFunction& stop
             --result.stepsLeft;
             ++result.stepsTaken;
         }
+        // Fast mode drops its rest: every pass takes exactly 66 steps.
+        carried = realTime ? budget : 0.0;
         ++result.passes;
         if (stopSource.isStopRequested()) {
             result.stopped = true;

@@ -1,6 +1,7 @@
 // The pass structure of one standing evaluation, apart from the body it drives: passes of whole
 // physics steps (66 per pass in fast mode, as many as the wall clock allows while the window is
-// open), the fall test between passes, the stop check, the window update and the score.
+// open, so that the simulation keeps real time), the fall test between passes, the stop check,
+// the window update and the score.
 #ifndef TARVO_TRAINING_EVALUATIONLOOP_H
 #define TARVO_TRAINING_EVALUATIONLOOP_H
 

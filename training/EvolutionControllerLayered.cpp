@@ -8,8 +8,12 @@
 #include "layered_net/NetPopulation.h"
 #include "training/EvolutionController.h"
 #include "training/FitnessFunction.h"
+#include "training/GraphicsController.h"
 
 EvolutionController::EvolutionController() {
+    // Created here, on the GUI thread before any training, so that the GUI thread and the first
+    // evaluation pass never race to create it.
+    GraphicsController::getInstance();
     setExperimentParameters(ExperimentParameters());
 }
 

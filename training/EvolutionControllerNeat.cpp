@@ -10,6 +10,7 @@
 #include "neat/neat_params.h"
 #include "training/EvolutionController.h"
 #include "training/FitnessFunction.h"
+#include "training/GraphicsController.h"
 #include "training/TrainingFiles.h"
 
 namespace {
@@ -21,6 +22,9 @@ void printError(const std::string& message) {
 }  // namespace
 
 EvolutionController::EvolutionController() {
+    // Created here, on the GUI thread before any training, so that the GUI thread and the first
+    // evaluation pass never race to create it.
+    GraphicsController::getInstance();
     reset_neat_parameters();
     setExperimentParameters(ExperimentParameters());
 }
