@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -181,6 +182,25 @@ TEST_F(TrainingRunTest, StopFromAnotherThreadEndsTheTrainingCleanly) {
     EXPECT_LT(ends.size(), 50u);
     EXPECT_EQ(record.lines().back(), RULE);
     EXPECT_EQ(record.progressValues().back(), 0);
+}
+
+TEST_F(TrainingRunTest, StopRequestsThroughoutTrainingsAreSafe) {
+    EvolutionController* controller = EvolutionController::getInstance();
+    std::atomic<bool> done{false};
+    // Requests keep arriving while fitness functions are created and deleted.
+    std::thread stopper([&] {
+        while (!done) {
+            controller->requestStop();
+            std::this_thread::yield();
+        }
+    });
+    for (int training = 0; training < 3; ++training) {
+        const TrainingRecord record = train(1, 5, 4);
+        EXPECT_EQ(record.lines().back(), RULE);
+        EXPECT_EQ(record.progressValues().back(), 0);
+    }
+    done = true;
+    stopper.join();
 }
 
 TEST(EvolutionControllerTest, StopWithoutTrainingDoesNothing) {
