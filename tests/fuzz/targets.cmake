@@ -53,3 +53,5 @@ tarvo_fuzz_target(weight_file IN layered_net LIBS layered_net
 tarvo_fuzz_target(start_genome IN training neat LIBS training
   DEFINES "^Genome\\* TrainingFiles::readStartGenome\\(" "^Population::Population\\(Genome\\*"
           "^bool Population::epoch\\(" "^bool Network::activate\\(" "Network::load_sensor_values\\(")
+tarvo_fuzz_target(parameter_check IN training neat LIBS training
+  DEFINES "^bool TrainingFiles::checkParameterFile\\(" "^void read_neat_parameters\\(")
