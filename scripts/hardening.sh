@@ -4,7 +4,7 @@
 #   2. the threaded tests (training driver, training thread, panel, log) under ThreadSanitizer;
 #   3. a soak: 200 generations at population 64, resident memory must stay flat;
 #   4. a short training under valgrind: no leak, no memory error;
-#   5. the same short training in two processes: byte-identical standard output.
+#   5. the same short training in two processes: byte-identical standard output (both builds).
 # Each check runs even when an earlier one failed; the script fails when any did.
 # Environment: FUZZ_SECONDS (default 50), JOBS (default nproc), FUZZ_PARALLEL (default JOBS),
 # SKIP (e.g. "fuzz tsan").
@@ -153,7 +153,7 @@ driver=build-hardening/headless_training
 
 build_driver() {
   section "build the headless training driver"
-  if configure_and_build build-hardening headless_training -- -DTARVO_BUILD_BENCH=OFF \
+  if configure_and_build build-hardening headless_training headless_training_ga -- -DTARVO_BUILD_BENCH=OFF \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
     record driver ok "$driver"
   else
@@ -203,22 +203,22 @@ run_leak() {
   fi
 }
 
-run_reproducibility() {
-  section "reproducibility: the same training in two processes"
-  local out=build-hardening/repro
-  "$driver" tests/data/hardening 32 10 >"$out.1" 2>/dev/null
+run_reproducibility() {  # NAME DRIVER
+  section "reproducibility ($1): the same training in two processes"
+  local out=build-hardening/$1
+  "$2" tests/data/hardening 32 10 >"$out.1" 2>/dev/null
   local first=$?
-  "$driver" tests/data/hardening 32 10 >"$out.2" 2>/dev/null
+  "$2" tests/data/hardening 32 10 >"$out.2" 2>/dev/null
   local second=$?
   if [ $first -ne 0 ] || [ $second -ne 0 ]; then
-    record repro FAIL "a training failed ($first, $second)"
+    record "$1" FAIL "a training failed ($first, $second)"
   elif [ ! -s "$out.1" ]; then
-    record repro FAIL "the training printed nothing"
+    record "$1" FAIL "the training printed nothing"
   elif cmp -s "$out.1" "$out.2"; then
-    record repro ok "$(wc -c <"$out.1") identical bytes, $(grep -c '^End of Generation' "$out.1") generations"
+    record "$1" ok "$(wc -c <"$out.1") identical bytes, $(grep -c '^End of Generation' "$out.1") generations"
   else
     diff "$out.1" "$out.2" | head -10
-    record repro FAIL "outputs differ: $out.1 $out.2"
+    record "$1" FAIL "outputs differ: $out.1 $out.2"
   fi
 }
 
@@ -227,7 +227,8 @@ skipped tsan || run_tsan
 if build_driver; then
   skipped soak || run_soak
   skipped leak || run_leak
-  skipped repro || run_reproducibility
+  skipped repro || run_reproducibility repro "$driver"
+  skipped repro || run_reproducibility repro_ga "${driver}_ga"
 fi
 
 echo
