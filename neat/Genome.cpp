@@ -86,10 +86,12 @@ Genome::~Genome() {
 
 Genome* Genome::duplicate(int new_id) {
     std::vector<Trait*> new_traits;
+    new_traits.reserve(traits.size());
     for (const Trait* t : traits)
         new_traits.push_back(new Trait(*t));
 
     std::vector<Node*> new_nodes;
+    new_nodes.reserve(nodes.size());
     for (Node* n : nodes) {
         Trait* trait = n->trait ? find_trait(new_traits, n->trait->trait_id) : nullptr;
         Node* copy = new Node(n, trait);
@@ -98,6 +100,7 @@ Genome* Genome::duplicate(int new_id) {
     }
 
     std::vector<Gene*> new_genes;
+    new_genes.reserve(genes.size());
     for (const Gene* g : genes) {
         const Link* l = g->link;
         Trait* trait = l->trait ? find_trait(new_traits, l->trait->trait_id) : nullptr;

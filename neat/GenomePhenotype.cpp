@@ -1,12 +1,39 @@
 // Building a genome's network.
 #include <algorithm>
 #include <iostream>
+#include <limits>
+#include <utility>
 
 #include "neat/Genome.h"
 #include "neat/Network.h"
 
+namespace {
+
+// Where a gene's end nodes sit in the genome's node list; -1 for a node of another genome.
+struct GeneEnds {
+    int in;
+    int out;
+};
+
+// Reused by every build on the thread: a build runs for every baby of every epoch.
+struct BuildScratch {
+    std::vector<std::pair<const Node*, int>> own;  // the genome's nodes by address
+    std::vector<GeneEnds> ends;                    // per gene
+    std::vector<int> incoming;                     // per node, links to reserve
+    std::vector<int> outgoing;
+};
+
+BuildScratch& build_scratch() {
+    thread_local BuildScratch scratch;
+    return scratch;
+}
+
+}  // namespace
+
 Network* Genome::build_phenotype(int net_id) {
+    BuildScratch& scratch = build_scratch();
     std::vector<Node*> inputs, outputs, all;
+    all.reserve(nodes.size());
     for (Node* g : nodes) {
         Node* n = new Node(g->type, g->node_id);
         n->copy_trait_params(g->trait);
@@ -18,22 +45,51 @@ Network* Genome::build_phenotype(int net_id) {
         g->phenotype_node = n;
     }
 
-    std::vector<const Node*> own(nodes.begin(), nodes.end());
-    std::sort(own.begin(), own.end());
-    auto is_own = [&own](const Node* n) { return std::binary_search(own.begin(), own.end(), n); };
+    scratch.own.clear();
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        scratch.own.emplace_back(nodes[i], static_cast<int>(i));
+    std::sort(scratch.own.begin(), scratch.own.end());
+    auto position_of = [&scratch](const Node* n) {
+        // A node listed twice stands for its last copy, as its phenotype pointer does.
+        auto it = std::upper_bound(scratch.own.begin(), scratch.own.end(),
+                                   std::pair<const Node*, int>(n, std::numeric_limits<int>::max()));
+        return it != scratch.own.begin() && (it - 1)->first == n ? (it - 1)->second : -1;
+    };
+
+    // Count each node's links first, so that its lists are allocated once.
+    scratch.ends.clear();
+    scratch.incoming.assign(nodes.size(), 0);
+    scratch.outgoing.assign(nodes.size(), 0);
     for (const Gene* gene : genes) {
-        if (!gene->enabled)
-            continue;
-        const Link* l = gene->link;
-        // A node of another genome would carry a stale phenotype pointer.
-        if (!is_own(l->in_node) || !is_own(l->out_node)) {
-            std::cout << "ERROR: gene " << gene->innovation_number << " of genome " << genome_id
-                      << " joins a node outside the genome; it is left out of the network"
-                      << std::endl;
-            continue;
+        GeneEnds ends{-1, -1};
+        if (gene->enabled) {
+            const Link* l = gene->link;
+            ends = GeneEnds{position_of(l->in_node), position_of(l->out_node)};
+            // A node of another genome would carry a stale phenotype pointer.
+            if (ends.in < 0 || ends.out < 0) {
+                std::cout << "ERROR: gene " << gene->innovation_number << " of genome " << genome_id
+                          << " joins a node outside the genome; it is left out of the network"
+                          << std::endl;
+                ends = GeneEnds{-1, -1};
+            } else {
+                ++scratch.outgoing[ends.in];
+                ++scratch.incoming[ends.out];
+            }
         }
-        Node* in = l->in_node->phenotype_node;
-        Node* out = l->out_node->phenotype_node;
+        scratch.ends.push_back(ends);
+    }
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        all[i]->incoming.reserve(scratch.incoming[i]);
+        all[i]->outgoing.reserve(scratch.outgoing[i]);
+    }
+
+    for (std::size_t k = 0; k < genes.size(); ++k) {
+        const GeneEnds ends = scratch.ends[k];
+        if (ends.in < 0)
+            continue;
+        const Link* l = genes[k]->link;
+        Node* in = all[ends.in];
+        Node* out = all[ends.out];
         Link* link = new Link(l->weight, in, out, l->is_recurrent);
         link->copy_trait_params(l->trait);
         out->incoming.push_back(link);
