@@ -3,7 +3,7 @@
 #   1. every libFuzzer target for FUZZ_SECONDS (all at once, one process each);
 #   2. the threaded tests (training driver, training thread, panel, log) under ThreadSanitizer;
 #   3. a soak: 200 generations at population 64, resident memory must stay flat;
-#   4. a short training under valgrind: no leak, no memory error;
+#   4. a short training of each build under valgrind: no leak, no memory error;
 #   5. the same short training in two processes: byte-identical standard output (both builds).
 # Each check runs even when an earlier one failed; the script fails when any did.
 # Environment: FUZZ_SECONDS (default 50), JOBS (default nproc), FUZZ_PARALLEL (default JOBS),
@@ -190,16 +190,16 @@ run_soak() {
   record soak "${verdict%% *}" "${verdict#* }"
 }
 
-run_leak() {
-  section "leak check: a short training under valgrind"
-  local log=build-hardening/valgrind.log
+run_leak() {  # NAME DRIVER
+  section "leak check ($1): a short training under valgrind"
+  local log=build-hardening/$1-valgrind.log
   if valgrind --leak-check=full --show-leak-kinds=definite,indirect,possible \
       --errors-for-leak-kinds=definite,indirect,possible --error-exitcode=3 --log-file="$log" \
-      "$driver" tests/data/hardening 16 4 >/dev/null 2>&1; then
-    record leak ok "$(grep -E 'definitely lost|ERROR SUMMARY' "$log" | sed 's/^==[0-9]*== *//' | paste -sd';')"
+      "$2" tests/data/hardening 16 4 >/dev/null 2>&1; then
+    record "$1" ok "$(grep -E 'definitely lost|ERROR SUMMARY' "$log" | sed 's/^==[0-9]*== *//' | paste -sd';')"
   else
     grep -A12 -E 'definitely lost in|Invalid|uninitialised' "$log" | head -40
-    record leak FAIL "see $log"
+    record "$1" FAIL "see $log"
   fi
 }
 
@@ -226,7 +226,8 @@ skipped fuzz || run_fuzzers
 skipped tsan || run_tsan
 if build_driver; then
   skipped soak || run_soak
-  skipped leak || run_leak
+  skipped leak || run_leak leak "$driver"
+  skipped leak || run_leak leak_ga "${driver}_ga"
   skipped repro || run_reproducibility repro "$driver"
   skipped repro || run_reproducibility repro_ga "${driver}_ga"
 fi
