@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iostream>
+#include <map>
+#include <utility>
 
 #include "neat/Link.h"
 #include "neat/debug_pause.h"
@@ -94,17 +96,38 @@ void Node::check_reset(std::vector<Node*>& seen) {
     }
 }
 
+namespace {
+
+// Answers of the walk in progress on this thread, by node and depth. The answer depends on nothing
+// else, and without them a node on two loops makes the walk visit 2^100 chains.
+struct DepthWalk {
+    int active = 0;
+    std::map<std::pair<const Node*, int>, int> known;
+};
+thread_local DepthWalk depth_walk;
+
+}  // namespace
+
 int Node::depth(int d, Network* network) {
+    DepthWalk& walk = depth_walk;
+    const std::pair<const Node*, int> key(this, d);
+    const auto found = walk.known.find(key);
+    if (found != walk.known.end())
+        return found->second;
+    int deepest = d;
     if (d > 100) {
         std::cout << "** DEPTH NOT DETERMINED FOR NETWORK WITH LOOP" << std::endl;
-        return 10;
+        deepest = 10;
+    } else if (type != SENSOR) {
+        ++walk.active;
+        for (Link* l : incoming) {
+            deepest = std::max(deepest, l->in_node->depth(d + 1, network));
+        }
+        --walk.active;
     }
-    if (type == SENSOR)
-        return d;
-    int deepest = d;
-    for (Link* l : incoming) {
-        deepest = std::max(deepest, l->in_node->depth(d + 1, network));
-    }
+    walk.known.emplace(key, deepest);
+    if (walk.active == 0)
+        walk.known.clear();
     return deepest;
 }
 

@@ -36,7 +36,7 @@ tarvo_fuzz_target(neat_params IN neat LIBS neat
 tarvo_fuzz_target(genome IN neat LIBS neat
   DEFINES "^Genome::Genome\\(int [a-z_]+, std::istream&" "Genome::write\\(std::ostream&"
           "Genome::duplicate\\(" "Genome::verify\\(" "Genome::build_phenotype\\("
-          "^Network::~Network\\(")
+          "^Network::~Network\\(" "^bool Network::activate\\(" "Network::max_depth\\(")
 tarvo_fuzz_target(population IN neat LIBS neat
   DEFINES "^Population::Population\\(const char\\*" "^Population::~Population\\("
           "Population::write_genomes\\(" "Population::write_species\\(" "Population::take_snapshot\\("
