@@ -1,13 +1,14 @@
 #include "neat/Gene.h"
 
 #include <iostream>
+#include <new>
 
 #include "neat/Node.h"
 #include "neat/Trait.h"
 
 Gene::Gene(Trait* trait, double weight, Node* in, Node* out, bool recurrent, double innovation,
            double mutation)
-    : link(new Link(weight, in, out, recurrent, trait)),
+    : link(make_link(weight, in, out, recurrent, trait)),
       innovation_number(innovation),
       mutation_number(mutation) {}
 
@@ -15,13 +16,21 @@ Gene::Gene(double weight, Node* in, Node* out, bool recurrent, double innovation
     : Gene(nullptr, weight, in, out, recurrent, innovation, mutation) {}
 
 Gene::Gene(const Gene* gene, Trait* trait, Node* in, Node* out)
-    : link(new Link(gene->link->weight, in, out, gene->link->is_recurrent, trait)),
+    : link(make_link(gene->link->weight, in, out, gene->link->is_recurrent, trait)),
       innovation_number(gene->innovation_number),
       mutation_number(gene->mutation_number),
       enabled(gene->enabled) {}
 
 Gene::~Gene() {
-    delete link;
+    if (link == reinterpret_cast<Link*>(link_storage)) {
+        link->~Link();
+    } else {
+        delete link;
+    }
+}
+
+Link* Gene::make_link(double weight, Node* in, Node* out, bool recurrent, Trait* trait) {
+    return new (link_storage) Link(weight, in, out, recurrent, trait);
 }
 
 Gene* Gene::read(std::istream& in, const std::vector<Trait*>& traits,

@@ -12,7 +12,7 @@ class Trait;
 
 class Gene {
   public:
-    Link* link = nullptr;  // owned
+    Link* link = nullptr;  // owned (held in the gene's own storage)
     // Genes of two genomes with equal numbers are matching genes.
     double innovation_number = 0.0;
     // The weight as of the last weight mutation.
@@ -38,6 +38,13 @@ class Gene {
 
     // Writes the `gene` entry, one line.
     void write(std::ostream& out) const;
+
+  private:
+    // The link lives inside the gene: genomes are copied for every baby, and one allocation per
+    // gene instead of two halves that work.
+    Link* make_link(double weight, Node* in, Node* out, bool recurrent, Trait* trait);
+
+    alignas(Link) unsigned char link_storage[sizeof(Link)];
 };
 
 // Debug prints. They write to the standard output stream whatever stream is given, and return the
