@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <iostream>
 #include <limits>
+#include <new>
 #include <utility>
 
 #include "neat/Genome.h"
@@ -34,8 +35,9 @@ Network* Genome::build_phenotype(int net_id) {
     BuildScratch& scratch = build_scratch();
     std::vector<Node*> inputs, outputs, all;
     all.reserve(nodes.size());
+    Node* const node_block = static_cast<Node*>(::operator new(nodes.size() * sizeof(Node)));
     for (Node* g : nodes) {
-        Node* n = new Node(g->type, g->node_id);
+        Node* n = new (node_block + all.size()) Node(g->type, g->node_id);
         n->copy_trait_params(g->trait);
         if (g->placement == INPUT || g->placement == BIAS)
             inputs.push_back(n);
@@ -78,10 +80,14 @@ Network* Genome::build_phenotype(int net_id) {
         }
         scratch.ends.push_back(ends);
     }
+    std::size_t link_count = 0;
     for (std::size_t i = 0; i < all.size(); ++i) {
         all[i]->incoming.reserve(scratch.incoming[i]);
         all[i]->outgoing.reserve(scratch.outgoing[i]);
+        link_count += scratch.incoming[i];
     }
+    Link* const link_block = static_cast<Link*>(::operator new(link_count * sizeof(Link)));
+    std::size_t made = 0;
 
     for (std::size_t k = 0; k < genes.size(); ++k) {
         const GeneEnds ends = scratch.ends[k];
@@ -90,13 +96,18 @@ Network* Genome::build_phenotype(int net_id) {
         const Link* l = genes[k]->link;
         Node* in = all[ends.in];
         Node* out = all[ends.out];
-        Link* link = new Link(l->weight, in, out, l->is_recurrent);
+        Link* link = new (link_block + made++) Link(l->weight, in, out, l->is_recurrent);
         link->copy_trait_params(l->trait);
         out->incoming.push_back(link);
         in->outgoing.push_back(link);
     }
 
+    const std::size_t node_count = all.size();
     Network* net = new Network(std::move(inputs), std::move(outputs), std::move(all), net_id);
+    net->node_block = node_block;
+    net->node_block_count = node_count;
+    net->link_block = link_block;
+    net->link_block_count = link_count;
     net->genotype = this;
     phenotype = net;
     return net;

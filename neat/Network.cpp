@@ -1,6 +1,10 @@
 #include "neat/Network.h"
 
+#include <algorithm>
+#include <functional>
 #include <iostream>
+#include <new>
+#include <type_traits>
 #include <utility>
 
 #include "common/BuildConfig.h"
@@ -84,12 +88,44 @@ void Network::set_name(const char* new_name) {
     name = has_name ? new_name : "";
 }
 
+bool Network::holds_in_block(const Node* node) const {
+    const std::less<const Node*> before;
+    return node_block != nullptr && !before(node, node_block) &&
+           before(node, node_block + node_block_count);
+}
+
+bool Network::holds_in_block(const Link* link) const {
+    const std::less<const Link*> before;
+    return link_block != nullptr && !before(link, link_block) &&
+           before(link, link_block + link_block_count);
+}
+
+static_assert(std::is_trivially_destructible<Link>::value,
+              "block links are not destroyed one by one");
+
 void Network::destroy_nodes() {
-    for (Node* n : all_nodes)
-        delete n;
+    for (Node* n : all_nodes) {
+        // The block's links need no destructor and go with the block; any other is the node's.
+        if (link_block != nullptr) {
+            n->incoming.erase(std::remove_if(n->incoming.begin(), n->incoming.end(),
+                                             [this](const Link* l) { return holds_in_block(l); }),
+                              n->incoming.end());
+        }
+        if (holds_in_block(n)) {
+            n->~Node();
+        } else {
+            delete n;
+        }
+    }
     all_nodes.clear();
     inputs.clear();
     outputs.clear();
+    ::operator delete(node_block);
+    node_block = nullptr;
+    node_block_count = 0;
+    ::operator delete(link_block);
+    link_block = nullptr;
+    link_block_count = 0;
 }
 
 void Network::print_nodes(const char* what, const char* item) const {

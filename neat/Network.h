@@ -82,7 +82,20 @@ class Network {
 #endif
 
   private:
+    friend class Genome;
+
     void print_nodes(const char* what, const char* item) const;
+    // Whether the node or link lives in one of the blocks below.
+    bool holds_in_block(const Node* node) const;
+    bool holds_in_block(const Link* link) const;
+
+    // build_phenotype makes the nodes and the links of a network in one block each, since a
+    // network is built for every baby; destroy_nodes ends them in place and frees the blocks.
+    // Nodes and links added one by one live on the heap as usual.
+    Node* node_block = nullptr;
+    std::size_t node_block_count = 0;
+    Link* link_block = nullptr;
+    std::size_t link_block_count = 0;
 
     std::string name;
     bool has_name = false;

@@ -87,6 +87,40 @@ TEST(BuildPhenotype, TwoBuildsAreIndependentAndTheLastIsThePhenotype) {
     EXPECT_EQ(b.net->all_nodes[1]->activation_count, 0);
 }
 
+// A built network keeps its parts in blocks; nodes and links added later are the heap's. Both kinds
+// must go exactly once (the sanitizer build reports a leak or a double free).
+TEST(BuildPhenotype, PartsAddedAfterTheBuildGoWithTheBuiltOnes) {
+    Built b("node 1 0 1 1 node 2 0 1 3 node 3 0 0 2 gene 0 1 3 1 0 1 0 1 gene 0 2 3 2 0 2 0 1");
+    Network& net = *b.net;
+    Node* extra = new Node(NEURON, 9, OUTPUT);
+    net.all_nodes.push_back(extra);
+    net.add_output(extra);
+    extra->add_incoming(b.node(3), 0.5);
+    b.node(3)->add_incoming(b.node(1), 4.0, true);
+    b.node(3)->add_incoming(extra, -1.0, true);
+    const double values[] = {1.0, 1.0};
+    net.load_sensor_values(values);
+    EXPECT_TRUE(net.activate());
+    ASSERT_EQ(b.node(3)->incoming.size(), 4u);
+    EXPECT_EQ(b.node(3)->incoming[2]->weight, 4.0);
+
+    net.destroy_nodes();
+    EXPECT_TRUE(net.all_nodes.empty());
+    EXPECT_TRUE(net.outputs.empty());
+    // The network can be filled by hand again and still frees what it holds.
+    Node* fresh = new Node(SENSOR, 1, INPUT);
+    net.all_nodes.push_back(fresh);
+    net.add_input(fresh);
+}
+
+TEST(BuildPhenotype, AGenomeWithoutNodesGivesAnEmptyNetwork) {
+    Genome genome(2, {}, std::vector<Node*>{}, std::vector<Gene*>{});
+    std::unique_ptr<Network> net(genome.build_phenotype(1));
+    EXPECT_TRUE(net->all_nodes.empty());
+    EXPECT_TRUE(net->inputs.empty());
+    EXPECT_TRUE(net->outputs.empty());
+}
+
 TEST(BuildPhenotype, GeneOnANodeOutsideTheGenomeIsReportedAndLeftOut) {
     Node foreign(SENSOR, 7, INPUT);
     Node* in = new Node(SENSOR, 1, INPUT);
