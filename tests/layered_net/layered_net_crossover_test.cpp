@@ -12,11 +12,11 @@ namespace {
 
 using namespace layered_test;
 
-std::unique_ptr<LayeredNet> uniformNet(int numInputs, const std::vector<int>& spec, int numOutputs,
-                                       const std::string& weight) {
-    FILE* file = fileWith(uniformWeightFile(numInputs, spec, numOutputs, weight));
-    auto net =
-        std::make_unique<LayeredNet>(numInputs, spec.data(), numOutputs, file, LAYERED_SIGMOID);
+std::unique_ptr<LayeredNet> uniformNet(int numInputs, const std::vector<int>& hiddenSizes,
+                                       int numOutputs, const std::string& weight) {
+    FILE* file = fileWith(uniformWeightFile(numInputs, hiddenSizes, numOutputs, weight));
+    auto net = std::make_unique<LayeredNet>(numInputs, hiddenSizes.data(), numOutputs, file,
+                                            LAYERED_SIGMOID);
     std::fclose(file);
     return net;
 }
@@ -52,7 +52,7 @@ std::string complement(std::string pattern) {
 struct SplitCase {
     const char* name;
     int r1, r2;  // The two draws that make the split fraction.
-    std::vector<int> spec;
+    std::vector<int> hiddenSizes;
     int numOutputs;
     std::vector<std::string> child1;
 };
@@ -65,8 +65,8 @@ class LayeredCrossoverSplitTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(LayeredCrossoverSplitTest, Child1TakesTheFirstNeuronsOfAAndChild2IsTheComplement) {
     const SplitCase& c = GetParam();
-    auto a = uniformNet(3, c.spec, c.numOutputs, "-0.5");
-    auto b = uniformNet(3, c.spec, c.numOutputs, "0.5");
+    auto a = uniformNet(3, c.hiddenSizes, c.numOutputs, "-0.5");
+    auto b = uniformNet(3, c.hiddenSizes, c.numOutputs, "0.5");
     ASSERT_TRUE(seedForDraws(c.r1, c.r2));
     LayeredNetWeights* child1 = nullptr;
     LayeredNetWeights* child2 = nullptr;
@@ -99,9 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LayeredCrossover, DrawsTheSplitThenMutatesChild1ThenChild2) {
     seed_random(9);
-    const int spec[] = {2, 5, 5};
-    LayeredNet a(15, spec, 11, LAYERED_SIGMOID);
-    LayeredNet b(15, spec, 11, LAYERED_SIGMOID);
+    const int hiddenSizes[] = {2, 5, 5};
+    LayeredNet a(15, hiddenSizes, 11, LAYERED_SIGMOID);
+    LayeredNet b(15, hiddenSizes, 11, LAYERED_SIGMOID);
     seed_random(4242);
     const std::vector<int> split = {random_int(), random_int()};
     const float x = fraction(split[0], split[1]);
@@ -116,8 +116,8 @@ TEST(LayeredCrossover, DrawsTheSplitThenMutatesChild1ThenChild2) {
             chosen2[layer].push_back(fromA ? b.getLayers()[layer][j] : a.getLayers()[layer][j]);
         }
     }
-    const LayeredNetWeights expected1(15, 11, 2, spec + 1, chosen1);
-    const LayeredNetWeights expected2(15, 11, 2, spec + 1, chosen2);
+    const LayeredNetWeights expected1(15, 11, 2, hiddenSizes + 1, chosen1);
+    const LayeredNetWeights expected2(15, 11, 2, hiddenSizes + 1, chosen2);
     const int after = random_int();
 
     seed_random(4242);
@@ -140,8 +140,8 @@ TEST(LayeredCrossover, DrawsTheSplitThenMutatesChild1ThenChild2) {
 
 TEST(LayeredCrossover, CrossingANetworkWithItselfGivesTwoSeparatelyMutatedCopies) {
     seed_random(11);
-    const int spec[] = {2, 5, 5};
-    LayeredNet parent(15, spec, 11, LAYERED_SIGMOID);
+    const int hiddenSizes[] = {2, 5, 5};
+    LayeredNet parent(15, hiddenSizes, 11, LAYERED_SIGMOID);
     LayeredNetWeights* child1 = nullptr;
     LayeredNetWeights* child2 = nullptr;
     crossoverLayeredNets(&parent, &parent, &child1, &child2);

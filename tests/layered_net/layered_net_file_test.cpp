@@ -17,10 +17,11 @@ using namespace layered_test;
 
 const int kSpec[] = {2, 5, 5};
 
-std::unique_ptr<LayeredNet> loadNet(const std::string& text, int numInputs, const int* spec,
+std::unique_ptr<LayeredNet> loadNet(const std::string& text, int numInputs, const int* hiddenSizes,
                                     int numOutputs) {
     FILE* file = fileWith(text);
-    auto net = std::make_unique<LayeredNet>(numInputs, spec, numOutputs, file, LAYERED_SIGMOID);
+    auto net =
+        std::make_unique<LayeredNet>(numInputs, hiddenSizes, numOutputs, file, LAYERED_SIGMOID);
     std::fclose(file);
     return net;
 }
@@ -72,8 +73,8 @@ TEST(LayeredNetSave, WritesTheNeuronsWeightsNotTheMutatedCopy) {
 }
 
 TEST(LayeredNetSave, UnequalHiddenLayersWriteAsManyWeightsAsTheLayerBeforeHasNeurons) {
-    const int spec[] = {2, 3, 8};
-    LayeredNet net(4, spec, 2, LAYERED_SIGMOID);
+    const int hiddenSizes[] = {2, 3, 8};
+    LayeredNet net(4, hiddenSizes, 2, LAYERED_SIGMOID);
     const std::vector<std::string> lines = linesOf(savedText(net));
     EXPECT_EQ(lines[2], "2 3 8 ");
     EXPECT_EQ(lines.size(), 4u + 3 * 4 + 8 * 3 + 2 * 8);
@@ -118,11 +119,11 @@ TEST(LayeredNetLoad, ReadsWordsWhateverTheLineBreaks) {
 TEST(LayeredNetLoad, StopsAfterTheLastWeightSoFilesCanFollowEachOther) {
     seed_random(3);
     LayeredNet first(15, kSpec, 11, LAYERED_SIGMOID);
-    const int spec[] = {1, 2};
-    LayeredNet second(2, spec, 1, LAYERED_SIGMOID);
+    const int hiddenSizes[] = {1, 2};
+    LayeredNet second(2, hiddenSizes, 1, LAYERED_SIGMOID);
     FILE* file = fileWith(savedText(first) + savedText(second));
     LayeredNet loadedFirst(15, kSpec, 11, file, LAYERED_SIGMOID);
-    LayeredNet loadedSecond(2, spec, 1, file, LAYERED_SIGMOID);
+    LayeredNet loadedSecond(2, hiddenSizes, 1, file, LAYERED_SIGMOID);
     std::fclose(file);
     EXPECT_EQ(savedText(loadedFirst), savedText(first));
     EXPECT_EQ(neuronWeights(loadedSecond).size(), 6u);
@@ -130,9 +131,9 @@ TEST(LayeredNetLoad, StopsAfterTheLastWeightSoFilesCanFollowEachOther) {
 
 TEST(LayeredNetLoad, DrawsForItsOwnMutatedCopyAsEveryConstructionDoes) {
     const std::string text = readFixture("small.txt");
-    const int spec[] = {1, 2};
+    const int hiddenSizes[] = {1, 2};
     seed_random(8);
-    auto net = loadNet(text, 2, spec, 1);
+    auto net = loadNet(text, 2, hiddenSizes, 1);
     const int after = random_int();
     seed_random(8);
     std::vector<float> expected;
@@ -155,11 +156,11 @@ TEST(LayeredNetLoad, DrawsForItsOwnMutatedCopyAsEveryConstructionDoes) {
 
 // Runs the reader on text in a child process, with standard output sent where the death test
 // reads it.
-void loadAndDie(const std::string& text, int numInputs, const std::vector<int>& spec,
+void loadAndDie(const std::string& text, int numInputs, const std::vector<int>& hiddenSizes,
                 int numOutputs) {
     std::cout.rdbuf(std::cerr.rdbuf());
     FILE* file = fileWith(text);
-    LayeredNet net(numInputs, spec.data(), numOutputs, file, LAYERED_SIGMOID);
+    LayeredNet net(numInputs, hiddenSizes.data(), numOutputs, file, LAYERED_SIGMOID);
     std::fclose(file);
 }
 
@@ -220,8 +221,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, LayeredNetMalformedFileTest,
 
 TEST(LayeredNetMalformedFile, FixturesDifferFromAGoodFileOnlyByTheirFault) {
     // The good file of the same shape loads, so the failures above are the faults' alone.
-    const int spec[] = {1, 2};
-    auto net = loadNet(readFixture("small.txt"), 2, spec, 1);
+    const int hiddenSizes[] = {1, 2};
+    auto net = loadNet(readFixture("small.txt"), 2, hiddenSizes, 1);
     EXPECT_EQ(neuronWeights(*net).size(), 6u);
 }
 

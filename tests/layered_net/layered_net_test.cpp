@@ -48,9 +48,11 @@ void expectMutatedCopy(const std::vector<float>& copy, const std::vector<float>&
 }
 
 std::unique_ptr<LayeredNet> loadNet(const std::string& text, int numInputs,
-                                    const std::vector<int>& spec, int numOutputs, int activation) {
+                                    const std::vector<int>& hiddenSizes, int numOutputs,
+                                    int activation) {
     FILE* file = fileWith(text);
-    auto net = std::make_unique<LayeredNet>(numInputs, spec.data(), numOutputs, file, activation);
+    auto net =
+        std::make_unique<LayeredNet>(numInputs, hiddenSizes.data(), numOutputs, file, activation);
     std::fclose(file);
     return net;
 }
@@ -91,8 +93,8 @@ TEST(LayeredNetShape, FifteenInputsTwoHiddenLayersOfFiveAndElevenOutputs) {
 }
 
 TEST(LayeredNetShape, HiddenLayersOfDifferentSizesFeedEachOtherWhole) {
-    const int spec[] = {2, 3, 8};
-    LayeredNet net(4, spec, 2, LAYERED_SIGMOID);
+    const int hiddenSizes[] = {2, 3, 8};
+    LayeredNet net(4, hiddenSizes, 2, LAYERED_SIGMOID);
     const LayeredNeuronTable& layers = net.getLayers();
     ASSERT_EQ(layers.size(), 4u);
     EXPECT_EQ(layers[1].size(), 3u);
@@ -318,8 +320,8 @@ TEST(LayeredNetPrintDebug, WritesTheFirstWeightOfTheFirstOutputNeuron) {
 }
 
 TEST(LayeredNetPrintDebug, NetworkWithoutOutputsWritesNothing) {
-    const int spec[] = {1, 2};
-    LayeredNet net(2, spec, 0, LAYERED_SIGMOID);
+    const int hiddenSizes[] = {1, 2};
+    LayeredNet net(2, hiddenSizes, 0, LAYERED_SIGMOID);
     CoutCapture capture;
     net.printDebug();
     EXPECT_EQ(capture.text(), "");

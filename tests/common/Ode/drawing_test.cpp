@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "common/Ode/ODEBox.h"
@@ -30,12 +32,19 @@ class DrawingTest : public ::testing::Test {
 
     static void SetUpTestSuite() {
         static const bool opened = [] {
-            if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-                return false;
+            // SDL 1.2 under Xvfb now and then fails to reach the display; a later try succeeds.
+            for (int attempt = 0; attempt < 10; ++attempt) {
+                if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+                    // No SDL_Quit at exit: it unloads the GL driver before the leak check, which
+                    // then cannot match the driver's own allocations against the suppressions.
+                    if (SDL_SetVideoMode(kSize, kSize, 0, SDL_OPENGL) != nullptr) {
+                        return true;
+                    }
+                    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
-            // No SDL_Quit at exit: it unloads the GL driver before the leak check, which then
-            // cannot match the driver's own allocations against the suppressions.
-            return SDL_SetVideoMode(kSize, kSize, 0, SDL_OPENGL) != nullptr;
+            return false;
         }();
         ASSERT_TRUE(opened) << SDL_GetError();
     }
