@@ -40,10 +40,7 @@ int reserved_param_31 = 0;
 int babies_stolen = 0;
 int run_count = 1;
 
-namespace {
-
-// File order of the values.
-double* const double_params[] = {
+double* const neat_double_params[NUM_NEAT_DOUBLE_PARAMS] = {
     &trait_mutation_threshold,
     &trait_mutation_power,
     &reserved_param_3,
@@ -72,11 +69,11 @@ double* const double_params[] = {
     &p_mate_only,
     &p_recurrent_only,
 };
-int* const int_params[] = {
+int* const neat_int_params[NUM_NEAT_INT_PARAMS] = {
     &pop_size, &stagnation_age, &add_link_tries, &reserved_param_31, &babies_stolen, &run_count,
 };
 
-static_assert(std::size(double_params) + std::size(int_params) == NUM_NEAT_PARAMS);
+namespace {
 
 // Skips one name, then reads a value. The stream's own extraction would store 0 on failure; the
 // parameter must keep its value instead.
@@ -91,9 +88,9 @@ void read_param(std::istream& in, std::string& name, T* param) {
 }  // namespace
 
 void reset_neat_parameters() {
-    for (double* p : double_params)
+    for (double* p : neat_double_params)
         *p = 0.0;
-    for (int* p : int_params)
+    for (int* p : neat_int_params)
         *p = 0;
     run_count = 1;
 }
@@ -105,8 +102,8 @@ void read_neat_parameters(const char* file_name) {
     std::cout << "Reading NEAT parameters from file: " << file_name << std::endl;
     // Names may be any length; only their position matters.
     std::string name;
-    for (double* p : double_params)
+    for (double* p : neat_double_params)
         read_param(in, name, p);
-    for (int* p : int_params)
+    for (int* p : neat_int_params)
         read_param(in, name, p);
 }

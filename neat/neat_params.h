@@ -43,6 +43,12 @@ extern int run_count;
 
 // Number of name/value pairs in a parameter file.
 inline constexpr int NUM_NEAT_PARAMS = 33;
+inline constexpr int NUM_NEAT_DOUBLE_PARAMS = 27;
+inline constexpr int NUM_NEAT_INT_PARAMS = NUM_NEAT_PARAMS - NUM_NEAT_DOUBLE_PARAMS;
+
+// The parameters in file order, for code that walks all of them.
+extern double* const neat_double_params[NUM_NEAT_DOUBLE_PARAMS];
+extern int* const neat_int_params[NUM_NEAT_INT_PARAMS];
 
 // Sets every parameter to 0, except run_count, which becomes 1.
 void reset_neat_parameters();

@@ -12,53 +12,23 @@
 
 namespace {
 
-double* const kDoubles[] = {&trait_mutation_threshold,
-                            &trait_mutation_power,
-                            &reserved_param_3,
-                            &reserved_param_4,
-                            &weight_mutation_power,
-                            &reserved_param_6,
-                            &disjoint_coeff,
-                            &excess_coeff,
-                            &weight_diff_coeff,
-                            &compat_thresh,
-                            &youth_boost,
-                            &survival_fraction,
-                            &p_mutate_only,
-                            &p_mutate_random_trait,
-                            &p_mutate_link_trait,
-                            &p_mutate_node_trait,
-                            &p_mutate_link_weights,
-                            &p_toggle_enable,
-                            &p_reenable,
-                            &p_add_node,
-                            &p_add_link,
-                            &p_interspecies_mate,
-                            &p_mate_uniform,
-                            &p_mate_average,
-                            &p_mate_single_point,
-                            &p_mate_only,
-                            &p_recurrent_only};
-int* const kInts[] = {&pop_size,          &stagnation_age, &add_link_tries,
-                      &reserved_param_31, &babies_stolen,  &run_count};
-
 // Stream extraction never yields nan, and no int file value is both sentinels at once.
 void fill_with_sentinels(int sentinel) {
-    for (double* value : kDoubles) {
+    for (double* value : neat_double_params) {
         *value = std::nan("");
     }
-    for (int* value : kInts) {
+    for (int* value : neat_int_params) {
         *value = sentinel;
     }
 }
 
 bool every_value_read(int sentinel) {
-    for (double* value : kDoubles) {
+    for (double* value : neat_double_params) {
         if (std::isnan(*value)) {
             return false;
         }
     }
-    for (int* value : kInts) {
+    for (int* value : neat_int_params) {
         if (*value == sentinel) {
             return false;
         }
