@@ -17,14 +17,8 @@ ODEBox::ODEBox(ODESimulator* simulator, bool hasBody, bool useModel, std::string
         loadModel();
         sizeFromModel();
     }
-    mGeom = dCreateBox(simulator->getSpace(), mLengthX, mLengthY, mLengthZ);
-    if (mHasBody) {
-        mBody = dBodyCreate(simulator->getWorld());
-        dGeomSetBody(mGeom, mBody);
-    } else {
-        dGeomSetBody(mGeom, nullptr);
-    }
-    ODEObject::setPosition(x, y, z);
+    attachGeom(simulator->getWorld(),
+               dCreateBox(simulator->getSpace(), mLengthX, mLengthY, mLengthZ), x, y, z);
 }
 
 ODEBox::~ODEBox() {

@@ -110,6 +110,17 @@ void ODEObject::setMass(float mass) {
     dBodySetMass(mBody, &record);
 }
 
+void ODEObject::attachGeom(dWorldID world, dGeomID geom, float x, float y, float z) {
+    mGeom = geom;
+    if (mHasBody) {
+        mBody = dBodyCreate(world);
+        dGeomSetBody(mGeom, mBody);
+    } else {
+        dGeomSetBody(mGeom, nullptr);
+    }
+    ODEObject::setPosition(x, y, z);
+}
+
 void ODEObject::destroyBodyAndGeom() {
     if (mHasBody && mBody != nullptr) {
         dBodyDestroy(mBody);

@@ -43,6 +43,9 @@ class ODEObject : public SceneObject {
     void setMass(float mass);
 
   protected:
+    // Takes the shape's new geometry, gives it a body in the world when the object is dynamic and
+    // places it; the shapes' constructors call it.
+    void attachGeom(dWorldID world, dGeomID geom, float x, float y, float z);
     // Destroys the body (when there is one) and the geometry; the shapes' destructors call it.
     void destroyBodyAndGeom();
 

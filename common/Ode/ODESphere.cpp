@@ -22,14 +22,7 @@ ODESphere::ODESphere(ODESimulator* simulator, bool hasBody, bool useModel, std::
     if (mUseModel) {
         loadModel();
     }
-    mGeom = dCreateSphere(simulator->getSpace(), mRadius);
-    if (mHasBody) {
-        mBody = dBodyCreate(simulator->getWorld());
-        dGeomSetBody(mGeom, mBody);
-    } else {
-        dGeomSetBody(mGeom, nullptr);
-    }
-    ODEObject::setPosition(x, y, z);
+    attachGeom(simulator->getWorld(), dCreateSphere(simulator->getSpace(), mRadius), x, y, z);
 }
 
 ODESphere::~ODESphere() {
