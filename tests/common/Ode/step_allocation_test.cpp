@@ -5,16 +5,15 @@
 #include <atomic>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "common/Ode/human_world.h"
 #include "neat/Network.h"
 #include "neat/Node.h"
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
-std::atomic<long> gNewCalls{0};
 std::atomic<long> gOdeCalls{0};
 
 void* odeAlloc(dsizeint size) {
@@ -28,33 +27,6 @@ void* odeRealloc(void* p, dsizeint, dsizeint size) {
 void odeFree(void* p, dsizeint) {
     std::free(p);
 }
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    ++gNewCalls;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
-namespace {
 
 // 15 sensors, each linked to every one of the 11 outputs.
 std::unique_ptr<Network> makeFullyConnectedNetwork() {
@@ -87,20 +59,20 @@ TEST(StepAllocation, StepAndBrainUpdateAllocateNothing) {
             world.step();
             world.human->updateBrain();
         }
-        const long newBefore = gNewCalls;
+        const long newBefore = allocation_count();
         const long odeBefore = gOdeCalls;
         world.step();
         world.human->updateBrain();
-        EXPECT_EQ(gNewCalls - newBefore, 0);
+        EXPECT_EQ(allocation_count() - newBefore, 0);
         EXPECT_EQ(gOdeCalls - odeBefore, 0) << "ODE allocations in one step";
 
         // Contacts come and go as the figure falls; still nothing.
-        const long newBeforeFall = gNewCalls;
+        const long newBeforeFall = allocation_count();
         for (int i = 0; i < 200; ++i) {
             world.step();
             world.human->updateBrain();
         }
-        EXPECT_EQ(gNewCalls - newBeforeFall, 0);
+        EXPECT_EQ(allocation_count() - newBeforeFall, 0);
     }
     dSetAllocHandler(nullptr);
     dSetReallocHandler(nullptr);

@@ -1,55 +1,21 @@
-// The brain runs once per physics step; it must not touch the heap. This binary replaces the
-// global allocation functions to count every allocation.
+// The brain runs once per physics step; it must not touch the heap. The binary counts every
+// allocation through tests/support/allocation_counter.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
 #include "neat/Genome.h"
 #include "neat/Network.h"
 #include "neat/neat_random.h"
 #include "tests/neat/neat_test_support.h"
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-void* counted_allocation(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return counted_allocation(size);
-}
-void* operator new[](std::size_t size) {
-    return counted_allocation(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
 TEST(NetworkAllocation, CounterSeesAllocations) {
-    const long before = allocations;
+    const long before = allocation_count();
     auto probe = std::make_unique<int>(3);
-    EXPECT_GT(allocations, before);
+    EXPECT_GT(allocation_count(), before);
 }
 
 TEST(NetworkAllocation, LoadingSensorsAndActivatingAllocateNothing) {
@@ -65,7 +31,7 @@ TEST(NetworkAllocation, LoadingSensorsAndActivatingAllocateNothing) {
     double sensors[16];
     double outputs = 0.0;
 
-    const long before = allocations;
+    const long before = allocation_count();
     for (int step = 0; step < 1000; ++step) {
         for (int i = 0; i < 16; ++i)
             sensors[i] = (step % 7 + i) * 0.1 - 0.5;
@@ -74,7 +40,7 @@ TEST(NetworkAllocation, LoadingSensorsAndActivatingAllocateNothing) {
         for (const Node* out : net->outputs)
             outputs += out->activation;
     }
-    EXPECT_EQ(allocations - before, 0);
+    EXPECT_EQ(allocation_count() - before, 0);
     EXPECT_NE(outputs, 0.0);
 }
 
