@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -114,9 +115,14 @@ TEST_F(ObjectsTest, AddForceActsDuringTheNextStep) {
 }
 
 TEST_F(ObjectsTest, BoxWithMeshTakesItsLengthsFromTheMeshBounds) {
-    const std::string dir = ::testing::TempDir();
-    std::ofstream(dir + "/sized_box.obj") << "v -1 0 -0.5\nv 2 4 0.5\nv 0 1 0\nf 1 2 3\n";
-    ODEBox box(&sim, true, true, dir, "sized_box.obj", 0, 0, 0, 9, 9, 9);
+    // Mesh paths are limited to 79 characters, and the scratch folder's absolute path depends on
+    // where the tree is checked out: work inside it with a short relative path instead.
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(::testing::TempDir());
+    std::filesystem::create_directories("meshes");
+    std::ofstream("meshes/sized_box.obj") << "v -1 0 -0.5\nv 2 4 0.5\nv 0 1 0\nf 1 2 3\n";
+    ODEBox box(&sim, true, true, "meshes", "sized_box.obj", 0, 0, 0, 9, 9, 9);
+    std::filesystem::current_path(previous);
     EXPECT_FLOAT_EQ(box.getLengthX(), 3.0f);
     EXPECT_FLOAT_EQ(box.getLengthY(), 4.0f);
     EXPECT_FLOAT_EQ(box.getLengthZ(), 1.0f);
