@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "training/EvolutionController.h"
-#include "training/EvolutionListener.h"
 
 namespace {
 
@@ -74,10 +73,6 @@ bool TrainingThread::stopAndWait(std::chrono::milliseconds timeout,
 }
 
 int TrainingThread::Entry() {
-    EvolutionController::getInstance()->setTraining(1);
-    EvolutionController::getInstance()->notifyListeners(NOTIFY_STARTED, MODE_TRAINING);
-    EvolutionController::getInstance()->runExperiment();
-    EvolutionController::getInstance()->setTraining(0);
-    EvolutionController::getInstance()->notifyListeners(NOTIFY_FINISHED, MODE_TRAINING);
+    EvolutionController::getInstance()->runAnnouncedExperiment();
     return 0;
 }

@@ -1,6 +1,7 @@
 // Structural walks over a network: the recurrence test, counts, depth, levels and the
 // activation-reset checks. Apart from is_recurrent they serve diagnostics only.
 #include <algorithm>
+#include <cstddef>
 #include <iostream>
 
 #include "neat/Network.h"
@@ -42,17 +43,11 @@ int Network::count_nodes() {
     return count;
 }
 
+// The same walk as collect_nodes_from: every node it appends is counted.
 void Network::count_nodes_from(Node* node, int& count, std::vector<Node*>& visited) {
-    if (node->type == SENSOR)
-        return;
-    for (const Link* l : node->incoming) {
-        Node* source = l->in_node;
-        if (contains(visited, source))
-            continue;
-        ++count;
-        visited.push_back(source);
-        count_nodes_from(source, count, visited);
-    }
+    const std::size_t before = visited.size();
+    collect_nodes_from(node, visited);
+    count += static_cast<int>(visited.size() - before);
 }
 
 int Network::count_links() {

@@ -66,6 +66,14 @@ void EvolutionController::setTraining(int training) {
     mTraining = training;
 }
 
+void EvolutionController::runAnnouncedExperiment() {
+    setTraining(1);
+    notifyListeners(NOTIFY_STARTED, MODE_TRAINING);
+    runExperiment();
+    setTraining(0);
+    notifyListeners(NOTIFY_FINISHED, MODE_TRAINING);
+}
+
 float EvolutionController::getProgress() {
     std::lock_guard<std::mutex> guard(mProgressLock);
     return mProgress;

@@ -57,6 +57,9 @@ class EvolutionController {
     // The whole training. Seeds the calling thread's generator with 1 first, so that every training
     // draws the same numbers.
     void runExperiment();
+    // The body of every training thread: marks the training as running and announces it, runs it,
+    // then clears the mark and announces the end.
+    void runAnnouncedExperiment();
     float getProgress();
     void setProgress(float progress);
     ExperimentParameters getExperimentParameters();

@@ -86,13 +86,7 @@ int main(int argc, char** argv) {
         controller->addListener(&probe);
     }
     // A thread of its own, like every training of the application.
-    std::thread worker([controller] {
-        controller->setTraining(1);
-        controller->notifyListeners(NOTIFY_STARTED, MODE_TRAINING);
-        controller->runExperiment();
-        controller->setTraining(0);
-        controller->notifyListeners(NOTIFY_FINISHED, MODE_TRAINING);
-    });
+    std::thread worker([controller] { controller->runAnnouncedExperiment(); });
     worker.join();
     if (memory) {
         controller->removeListener(&probe);

@@ -109,13 +109,7 @@ TrainingRecord runTraining(const ExperimentParameters& parameters,
 
     std::ostringstream captured;
     std::streambuf* original = std::cout.rdbuf(captured.rdbuf());
-    std::thread worker([controller] {
-        controller->setTraining(1);
-        controller->notifyListeners(NOTIFY_STARTED, MODE_TRAINING);
-        controller->runExperiment();
-        controller->setTraining(0);
-        controller->notifyListeners(NOTIFY_FINISHED, MODE_TRAINING);
-    });
+    std::thread worker([controller] { controller->runAnnouncedExperiment(); });
     worker.join();
     std::cout.rdbuf(original);
 
