@@ -7,6 +7,7 @@
 #include "common/Assert.h"
 #include "neat/neat_random.h"
 #include "training/FitnessFunction.h"
+#include "training/GraphicsController.h"
 #include "training/StandingFitnessFunction.h"
 
 EvolutionController* EvolutionController::mInstance = nullptr;
@@ -70,6 +71,8 @@ void EvolutionController::runAnnouncedExperiment() {
     setTraining(1);
     notifyListeners(NOTIFY_STARTED, MODE_TRAINING);
     runExperiment();
+    // Nothing draws between two trainings, and the next one runs on another thread.
+    GraphicsController::getInstance()->closeWindowOfEndingTraining();
     setTraining(0);
     notifyListeners(NOTIFY_FINISHED, MODE_TRAINING);
 }

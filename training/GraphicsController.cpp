@@ -69,6 +69,27 @@ void GraphicsController::setFrameObserver(FrameObserver observer) {
     mFrameObserver = std::move(observer);
 }
 
+void GraphicsController::setWindowObserver(const void* owner, WindowObserver observer) {
+    std::lock_guard<std::mutex> guard(mWindowObserverLock);
+    mWindowObserverOwner = owner;
+    mWindowObserver = std::move(observer);
+}
+
+void GraphicsController::removeWindowObserver(const void* owner) {
+    std::lock_guard<std::mutex> guard(mWindowObserverLock);
+    if (mWindowObserverOwner == owner) {
+        mWindowObserverOwner = nullptr;
+        mWindowObserver = nullptr;
+    }
+}
+
+void GraphicsController::notifyWindowObserver() {
+    std::lock_guard<std::mutex> guard(mWindowObserverLock);
+    if (mWindowObserver) {
+        mWindowObserver();
+    }
+}
+
 void GraphicsController::update() {
     const bool visual = isVisualMode();
     const bool open = isWindowOpen();
@@ -77,21 +98,36 @@ void GraphicsController::update() {
             // Retrying every pass would flood the error stream: fall back to fast mode until the
             // user asks for the window again.
             setVisualMode(false);
+            notifyWindowObserver();
             return;
         }
-        std::lock_guard<std::mutex> guard(mWindowOpenLock);
-        mWindowOpen = true;
-    } else if (open && !visual) {
         {
             std::lock_guard<std::mutex> guard(mWindowOpenLock);
-            mWindowOpen = false;
+            mWindowOpen = true;
         }
-        closeWindow();
+        notifyWindowObserver();
+    } else if (open && !visual) {
+        closeOpenWindow();
         return;
     } else if (!open) {
         return;
     }
     drawFrame();
+}
+
+void GraphicsController::closeWindowOfEndingTraining() {
+    if (isWindowOpen()) {
+        closeOpenWindow();
+    }
+}
+
+void GraphicsController::closeOpenWindow() {
+    {
+        std::lock_guard<std::mutex> guard(mWindowOpenLock);
+        mWindowOpen = false;
+    }
+    closeWindow();
+    notifyWindowObserver();
 }
 
 bool GraphicsController::openWindow() {

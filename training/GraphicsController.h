@@ -29,6 +29,18 @@ class GraphicsController {
     // window) and, while the window is open, handles its events and draws one frame.
     void update();
 
+    // Closes the window, if open, and leaves visual mode as it is. The OpenGL context is current
+    // only on the thread that opened the window, so the thread of a training that ends calls this;
+    // the next training's first pass then opens a window of its own while visual mode is on.
+    void closeWindowOfEndingTraining();
+
+    // Called on the drawing thread whenever the window opened or closed, or could not be opened
+    // (visual mode is then off again). One observer at a time; removal takes effect only for the
+    // owner that set it, and once it has returned no call is under way.
+    using WindowObserver = std::function<void()>;
+    void setWindowObserver(const void* owner, WindowObserver observer);
+    void removeWindowObserver(const void* owner);
+
     // Called on the drawing thread after each frame is drawn and before the buffers are swapped,
     // with the window's current width and height; for screenshots. Null removes it.
     using FrameObserver = std::function<void(int width, int height)>;
@@ -47,6 +59,8 @@ class GraphicsController {
     // Returns false when SDL or the video mode could not be set up; SDL is then shut down again.
     bool openWindow();
     void closeWindow();
+    void closeOpenWindow();
+    void notifyWindowObserver();
     void drawFrame();
     void handleEvent(const SDL_Event& event);
     void setProjection(float aspect);
@@ -72,6 +86,9 @@ class GraphicsController {
     bool mLeftButtonDown = false;
     bool mRightButtonDown = false;
     FrameObserver mFrameObserver;
+    std::mutex mWindowObserverLock;
+    const void* mWindowObserverOwner = nullptr;
+    WindowObserver mWindowObserver;
 
     static GraphicsController* mInstance;
 };

@@ -308,3 +308,62 @@ TEST(GraphicsControllerTest, VisualModeOnAndOffBetweenTwoPassesDrawsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GraphicsControllerTest, AnEndingTrainingClosesItsWindowAndTheNextThreadDrawsInANewOne) {
+    GraphicsController* graphics = GraphicsController::getInstance();
+    std::vector<bool> reported;  // isWindowOpen at every report, on the drawing thread
+    graphics->setWindowObserver(&reported, [&] { reported.push_back(graphics->isWindowOpen()); });
+    onWorker([](GraphicsController* g, FrameCapture& capture) {
+        g->setVisualMode(true);
+        g->update();
+        ASSERT_EQ(capture.frames, 1);
+        g->closeWindowOfEndingTraining();
+        EXPECT_FALSE(g->isWindowOpen());
+        EXPECT_TRUE(g->isVisualMode()) << "visual mode outlives the training";
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+        g->closeWindowOfEndingTraining();  // nothing left to close
+    });
+    EXPECT_EQ(reported, (std::vector<bool>{true, false}));
+
+    // The next training's thread: its first pass opens a window of its own and draws in it.
+    reported.clear();
+    onWorker([](GraphicsController* g, FrameCapture& capture) {
+        g->setVisualMode(true);
+        g->update();
+        ASSERT_TRUE(g->isWindowOpen());
+        ASSERT_EQ(capture.frames, 1);
+        EXPECT_TRUE(near(capture.at(CENTRE_X, SKY_Y), CLEAR_COLOUR));
+    });
+    // Opened, then closed by onWorker's switch to fast mode.
+    EXPECT_EQ(reported, (std::vector<bool>{true, false}));
+
+    // A failed opening is reported too, with visual mode off again.
+    reported.clear();
+    onWorker([](GraphicsController* g, FrameCapture&) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        g->setVisualMode(true);
+        g->update();
+        unsetenv("SDL_VIDEODRIVER");
+        EXPECT_FALSE(g->isVisualMode());
+    });
+    EXPECT_EQ(reported, (std::vector<bool>{false}));
+
+    graphics->removeWindowObserver(nullptr);  // not the owner: stays
+    reported.clear();
+    onWorker([](GraphicsController* g, FrameCapture&) {
+        g->setVisualMode(true);
+        g->update();
+    });
+    EXPECT_EQ(reported, (std::vector<bool>{true, false}));
+    graphics->removeWindowObserver(&reported);
+    reported.clear();
+    onWorker([](GraphicsController* g, FrameCapture&) {
+        g->setVisualMode(true);
+        g->update();
+    });
+    EXPECT_TRUE(reported.empty());
+}
+
+}  // namespace
