@@ -4,6 +4,8 @@
 #include <wx/textctrl.h>
 #include <wx/thread.h>
 
+#include "app/LogView.h"
+
 LogStreamBuffer::LogStreamBuffer(wxTextCtrl* log, std::streambuf* fallback)
     : mLog(log), mFallback(fallback) {}
 
@@ -102,7 +104,7 @@ void LogStreamBuffer::flushToLog() {
             // Not UTF-8: show the bytes as Latin-1 rather than dropping the lines.
             text = wxString(lines.data(), wxConvISO8859_1, lines.size());
         }
-        mLog->AppendText(text);
+        LogView::append(mLog, text);
     }
 }
 

@@ -15,7 +15,8 @@ wxEND_EVENT_TABLE()
     // clang-format on
 
     MainFrame::MainFrame(const wxString& title, const wxPoint& position, const wxSize& size)
-    : wxFrame(nullptr, wxID_ANY, title, position, size, wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX),
+    : wxFrame(nullptr, wxID_ANY, title, position, size,
+              wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX),
       mMainPanel(nullptr) {
     auto* fileMenu = new wxMenu;
     fileMenu->Append(ID_MENU_CLEAR_LOG, "&Clear log");

@@ -38,6 +38,22 @@ wxEND_EVENT_TABLE()
     namespace {
     constexpr long kPageStyle = wxTAB_TRAVERSAL | wxNO_BORDER;
     constexpr int kDirectoryLabelLength = 25;
+    // GTK 3 draws every spin control at least about 116 pixels wide, whatever the font: at the
+    // default font the two groups side by side cannot hold their rows in a 500-pixel window. 7
+    // points is the largest size at which they fit; the log keeps the default font.
+    constexpr int kPagePointSize = 7;
+
+    // A label beside a control of the toolkit's height (34 pixels), centred on it.
+    constexpr int kLabelDrop = 11;
+
+    // A label takes the size its text needs at its font. GTK applies an inherited font only when
+    // the window is first shown, so the size is measured from the text rather than asked of GTK;
+    // the extra pixel is the toolkit's own, which keeps GTK from wrapping the text.
+    wxStaticText* fittedLabel(wxWindow * parent, const wxString& text, const wxPoint& position) {
+        auto* label = new wxStaticText(parent, wxID_ANY, text, position);
+        label->SetSize(label->GetTextExtent(text) + wxSize(1, 0));
+        return label;
+    }
 
 }  // namespace
 
@@ -48,6 +64,10 @@ MainPanel::MainPanel(wxWindow* parent, int x, int y, int width, int height)
     mLogTextCtrl->SetBackgroundColour(wxTheColourDatabase->Find("WHEAT"));
 
     mNotebook = new wxNotebook(this, ID_NOTEBOOK, wxDefaultPosition, wxDefaultSize, 0);
+    wxFont pageFont = GetFont();
+    pageFont.SetPointSize(kPagePointSize);
+    // The pages and their controls inherit it.
+    mNotebook->SetFont(pageFont);
     auto* trainingPage =
         new wxPanel(mNotebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, kPageStyle);
     createParameterControls(trainingPage);
@@ -62,14 +82,18 @@ MainPanel::MainPanel(wxWindow* parent, int x, int y, int width, int height)
 
     // Notifications of the worker reach the listeners on this thread, from the event queue.
     GuiNotificationDelivery::install();
-    // Created here, on the GUI thread, before any worker can ask for it first.
-    GraphicsController::getInstance();
+    // Created here, on the GUI thread, before any worker can ask for it first. The worker reports
+    // the window's openings and closings, which it may also do of its own accord (a failed opening,
+    // a stop, the end of a training).
+    GraphicsController::getInstance()->setWindowObserver(
+        this, [this] { CallAfter(&MainPanel::updateModeButtons); });
     EvolutionController::getInstance()->addListener(this);
 
     setControlState(CONTROLS_IDLE);
 }
 
 MainPanel::~MainPanel() {
+    GraphicsController::getInstance()->removeWindowObserver(this);
     EvolutionController::getInstance()->removeListener(this);
     if (mCoutRedirector != nullptr) {
         delete mCoutRedirector;
@@ -79,59 +103,60 @@ MainPanel::~MainPanel() {
 }
 
 void MainPanel::createParameterControls(wxWindow* page) {
-    mParametersBox = new wxStaticBox(this, wxID_ANY, "Genetic Algorithm Parameters",
-                                     wxPoint(10, 35), wxSize(210, 150));
+    mParametersBox = new wxStaticBox(this, wxID_ANY, "Genetic Algorithm Parameters", wxPoint(7, 42),
+                                     wxSize(236, 162));
+    mParametersBox->SetFont(mNotebook->GetFont());
     const wxString fitnessNames[] = {"Standing"};
-    mFitnessChoice = new wxChoice(page, wxID_ANY, wxPoint(15, 35), wxSize(80, -1),
+    mFitnessChoice = new wxChoice(page, wxID_ANY, wxPoint(10, 17), wxSize(118, -1),
                                   mNumFitnessFunctions, fitnessNames);
     mFitnessChoice->SetSelection(0);
-    mFitnessLabel = new wxStaticText(page, wxID_ANY, "Fitness Function", wxPoint(100, 38));
-    mPopulationSizeSpin = new wxSpinCtrl(page, wxID_ANY, wxEmptyString, wxPoint(15, 65),
-                                         wxSize(80, -1), wxSP_ARROW_KEYS, 4, 10000, 64);
-    mPopulationSizeLabel = new wxStaticText(page, wxID_ANY, "Population Size", wxPoint(100, 68));
-    mGenerationsSpin = new wxSpinCtrl(page, wxID_ANY, wxEmptyString, wxPoint(15, 95),
-                                      wxSize(80, -1), wxSP_ARROW_KEYS, 1, 4000, 1000);
-    mGenerationsLabel = new wxStaticText(page, wxID_ANY, "Generations Per Run", wxPoint(100, 98));
-    mRunsSpin = new wxSpinCtrl(page, wxID_ANY, wxEmptyString, wxPoint(15, 125), wxSize(80, -1),
+    mFitnessLabel = fittedLabel(page, "Fitness Function", wxPoint(133, 17 + kLabelDrop));
+    mPopulationSizeSpin = new wxSpinCtrl(page, wxID_ANY, wxEmptyString, wxPoint(10, 53),
+                                         wxSize(118, -1), wxSP_ARROW_KEYS, 4, 10000, 64);
+    mPopulationSizeLabel = fittedLabel(page, "Population Size", wxPoint(133, 53 + kLabelDrop));
+    mGenerationsSpin = new wxSpinCtrl(page, wxID_ANY, wxEmptyString, wxPoint(10, 89),
+                                      wxSize(118, -1), wxSP_ARROW_KEYS, 1, 4000, 1000);
+    mGenerationsLabel = fittedLabel(page, "Generations Per Run", wxPoint(133, 89 + kLabelDrop));
+    mRunsSpin = new wxSpinCtrl(page, wxID_ANY, wxEmptyString, wxPoint(10, 125), wxSize(118, -1),
                                wxSP_ARROW_KEYS, 1, 100, 5);
-    mRunsLabel = new wxStaticText(page, wxID_ANY, "Number of Runs", wxPoint(100, 128));
+    mRunsLabel = fittedLabel(page, "Number of Runs", wxPoint(133, 125 + kLabelDrop));
 }
 
 void MainPanel::createFileOutputControls(wxWindow* page) {
     mFileOutputBox =
-        new wxStaticBox(this, wxID_ANY, "File Output", wxPoint(230, 35), wxSize(250, 150));
+        new wxStaticBox(this, wxID_ANY, "File Output", wxPoint(247, 42), wxSize(246, 162));
+    mFileOutputBox->SetFont(mNotebook->GetFont());
     mSaveOutputCheckBox = new wxCheckBox(
-        page, ID_SAVE_OUTPUT, "Save Output Files (Statistics, Champions)", wxPoint(240, 35));
+        page, ID_SAVE_OUTPUT, "Save Output Files (Statistics, Champions)", wxPoint(250, 16));
     mSaveOutputCheckBox->SetValue(true);
     mExperimentNameText =
-        new wxTextCtrl(page, wxID_ANY, wxEmptyString, wxPoint(340, 65), wxSize(110, -1));
-    mExperimentNameLabel = new wxStaticText(page, wxID_ANY, "Experiment Name:", wxPoint(240, 68));
+        new wxTextCtrl(page, wxID_ANY, wxEmptyString, wxPoint(346, 38), wxSize(110, 34));
+    mExperimentNameLabel = fittedLabel(page, "Experiment Name:", wxPoint(250, 38 + kLabelDrop));
     mLocationButton =
-        new wxButton(page, ID_LOCATION, "Location...", wxPoint(240, 93), wxSize(60, -1));
-    mDirectoryLabel =
-        new wxStaticText(page, wxID_ANY, directoryLabel(wxGetCwd()), wxPoint(310, 98));
-    mChampionIntervalSpin = new wxSpinCtrl(page, wxID_ANY, wxEmptyString, wxPoint(350, 125),
-                                           wxSize(50, -1), wxSP_ARROW_KEYS, 1, 1000, 10);
-    mChampionEveryLabel =
-        new wxStaticText(page, wxID_ANY, "Save Champion Every", wxPoint(240, 128));
-    mChampionUnitLabel = new wxStaticText(page, wxID_ANY, "Generations", wxPoint(407, 128));
+        new wxButton(page, ID_LOCATION, "Location...", wxPoint(250, 74), wxSize(90, -1));
+    mDirectoryLabel = fittedLabel(page, directoryLabel(wxGetCwd()), wxPoint(346, 74 + kLabelDrop));
+    // The row is too long for the group at any readable font: the label stands above the field.
+    mChampionIntervalSpin = new wxSpinCtrl(page, wxID_ANY, wxEmptyString, wxPoint(250, 126),
+                                           wxSize(118, -1), wxSP_ARROW_KEYS, 1, 1000, 10);
+    mChampionEveryLabel = fittedLabel(page, "Save Champion Every", wxPoint(250, 112));
+    mChampionUnitLabel = fittedLabel(page, "Generations", wxPoint(373, 126 + kLabelDrop));
 }
 
 void MainPanel::createTrainingControls(wxWindow* page) {
-    mTrainingBox =
-        new wxStaticBox(this, wxID_ANY, wxEmptyString, wxPoint(10, 185), wxSize(470, 77));
+    mTrainingBox = new wxStaticBox(this, wxID_ANY, wxEmptyString, wxPoint(7, 206), wxSize(486, 76));
+    mTrainingBox->SetFont(mNotebook->GetFont());
     mBeginButton =
-        new wxButton(page, ID_BEGIN_TRAINING, "Begin Training", wxPoint(18, 180), wxSize(90, -1));
+        new wxButton(page, ID_BEGIN_TRAINING, "Begin Training", wxPoint(14, 180), wxSize(104, -1));
     mStopButton =
-        new wxButton(page, ID_STOP_TRAINING, "Stop Training", wxPoint(118, 180), wxSize(90, -1));
+        new wxButton(page, ID_STOP_TRAINING, "Stop Training", wxPoint(122, 180), wxSize(104, -1));
     mStopButton->Disable();
     mFastModeButton =
-        new wxButton(page, ID_FAST_MODE, "Fast Mode", wxPoint(270, 180), wxSize(90, -1));
+        new wxButton(page, ID_FAST_MODE, "Fast Mode", wxPoint(268, 180), wxSize(104, -1));
     mFastModeButton->Disable();
     mVisualModeButton =
-        new wxButton(page, ID_VISUAL_MODE, "Visual Mode", wxPoint(370, 180), wxSize(90, -1));
+        new wxButton(page, ID_VISUAL_MODE, "Visual Mode", wxPoint(376, 180), wxSize(104, -1));
     mVisualModeButton->Disable();
-    mProgressGauge = new wxGauge(page, wxID_ANY, 100, wxPoint(30, 210), wxSize(420, 20),
+    mProgressGauge = new wxGauge(page, wxID_ANY, 100, wxPoint(30, 218), wxSize(420, 20),
                                  wxGA_HORIZONTAL | wxGA_SMOOTH);
 }
 
@@ -156,6 +181,7 @@ void MainPanel::setControlState(int state) {
     if (!TARVO_ASSERT(CONTROLS_IDLE == state || CONTROLS_TRAINING == state)) {
         return;
     }
+    mControlState = state;
     const bool idle = (CONTROLS_IDLE == state);
     mFitnessChoice->Enable(idle);
     mPopulationSizeSpin->Enable(idle);
@@ -165,8 +191,14 @@ void MainPanel::setControlState(int state) {
     setFileOutputEnabled(idle && mSaveOutputCheckBox->GetValue());
     mBeginButton->Enable(idle);
     mStopButton->Enable(!idle);
-    mVisualModeButton->Enable(!idle);
-    mFastModeButton->Disable();
+    updateModeButtons();
+}
+
+void MainPanel::updateModeButtons() {
+    const bool training = (CONTROLS_TRAINING == mControlState);
+    const bool visual = GraphicsController::getInstance()->isVisualMode();
+    mVisualModeButton->Enable(training && !visual);
+    mFastModeButton->Enable(training && visual);
 }
 
 void MainPanel::onNotification(int type, int value) {
@@ -264,12 +296,10 @@ void MainPanel::onStopTraining(wxCommandEvent&) {
 
 void MainPanel::onVisualMode(wxCommandEvent&) {
     GraphicsController::getInstance()->setVisualMode(true);
-    mFastModeButton->Enable();
-    mVisualModeButton->Disable();
+    updateModeButtons();
 }
 
 void MainPanel::onFastMode(wxCommandEvent&) {
     GraphicsController::getInstance()->setVisualMode(false);
-    mFastModeButton->Disable();
-    mVisualModeButton->Enable();
+    updateModeButtons();
 }

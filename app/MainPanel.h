@@ -55,6 +55,9 @@ class MainPanel : public wxPanel, public EvolutionListener {
     void createFileOutputControls(wxWindow* page);
     void createTrainingControls(wxWindow* page);
     void setFileOutputEnabled(bool enabled);
+    // During a training "Fast Mode" is offered while the window is open or opening, "Visual Mode"
+    // otherwise; when idle, neither.
+    void updateModeButtons();
 
     void onSize(wxSizeEvent& event);
     void onNotebookPageChanged(wxBookCtrlEvent& event);
@@ -93,6 +96,7 @@ class MainPanel : public wxPanel, public EvolutionListener {
     wxStaticBox* mFileOutputBox = nullptr;
     wxStaticBox* mTrainingBox = nullptr;
     int mNumFitnessFunctions = 1;
+    int mControlState = CONTROLS_IDLE;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,10 @@
 #include "app/MainPanel.h"
 #include "app/TrainingThread.h"
 #include "app/UserMessage.h"
+
+// Last: their macros (None, Bool, ...) would clash with the headers above.
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 
 namespace guitest {
 
@@ -123,6 +128,93 @@ bool xWindowExists(const std::string& name) {
     }
     pclose(listing);
     return text.find(quoted) != std::string::npos;
+}
+
+unsigned long xWindowOf(wxWindow* topLevel) {
+    GdkWindow* window = gtk_widget_get_window(static_cast<GtkWidget*>(topLevel->GetHandle()));
+    return window != nullptr ? gdk_x11_window_get_xid(window) : 0;
+}
+
+long motifFunctions(wxWindow* topLevel) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return -1;
+    }
+    const Atom hintsAtom = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    long functions = -1;
+    // flags, functions, decorations, input mode, status; functions count when flags has bit 0.
+    if (XGetWindowProperty(display, xWindowOf(topLevel), hintsAtom, 0, 5, False, AnyPropertyType,
+                           &type, &format, &count, &after, &data) == Success &&
+        data != nullptr && format == 32 && count >= 2) {
+        const long* hints = reinterpret_cast<const long*>(data);
+        functions = (hints[0] & 1) != 0 ? hints[1] : -1;
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    XCloseDisplay(display);
+    return functions;
+}
+
+void sendCloseRequest(wxWindow* topLevel) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xWindowOf(topLevel);
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+    XFlush(display);
+    XCloseDisplay(display);
+}
+
+namespace {
+
+std::mutex gRecorderMutex;
+GtkMessageRecorder* gRecorder = nullptr;
+
+// GTK logs through GLib's structured log, which only a writer function sees; messages still go
+// on to the default writer, so they are printed as before.
+GLogWriterOutput recordAndWrite(GLogLevelFlags level, const GLogField* fields, gsize count,
+                                gpointer data) {
+    if ((level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) != 0) {
+        std::string domain;
+        std::string message;
+        for (gsize i = 0; i < count; ++i) {
+            const std::string key = fields[i].key;
+            if (fields[i].length < 0 && (key == "GLIB_DOMAIN" || key == "MESSAGE")) {
+                (key == "MESSAGE" ? message : domain) = static_cast<const char*>(fields[i].value);
+            }
+        }
+        std::lock_guard<std::mutex> lock(gRecorderMutex);
+        if (gRecorder != nullptr && domain.rfind("Gtk", 0) == 0) {
+            gRecorder->record(domain + ": " + message);
+        }
+    }
+    return g_log_writer_default(level, fields, count, data);
+}
+
+}  // namespace
+
+GtkMessageRecorder::GtkMessageRecorder() {
+    // GLib takes one writer per process.
+    static std::once_flag installed;
+    std::call_once(installed, [] { g_log_set_writer_func(recordAndWrite, nullptr, nullptr); });
+    std::lock_guard<std::mutex> lock(gRecorderMutex);
+    gRecorder = this;
+}
+
+GtkMessageRecorder::~GtkMessageRecorder() {
+    std::lock_guard<std::mutex> lock(gRecorderMutex);
+    gRecorder = nullptr;
 }
 
 std::string repositoryRoot() {

@@ -61,6 +61,29 @@ class MessageRecorder {
 // True when the X server shows a window with this name (the visualization window is not a wx one).
 bool xWindowExists(const std::string& name);
 
+// The X window of a top-level wx window, and the functions its _MOTIF_WM_HINTS offer to a window
+// manager (a bit mask; 0x20 is close), or -1 when it has no such hints.
+unsigned long xWindowOf(wxWindow* topLevel);
+long motifFunctions(wxWindow* topLevel);
+// Asks the window to close as a window manager does when its close box is pressed
+// (WM_DELETE_WINDOW); the toolkit sees the request once its event loop runs.
+void sendCloseRequest(wxWindow* topLevel);
+
+// Records the critical and warning messages GTK logs while it exists (they are printed as well).
+// One at a time.
+class GtkMessageRecorder {
+  public:
+    GtkMessageRecorder();
+    ~GtkMessageRecorder();
+    GtkMessageRecorder(const GtkMessageRecorder&) = delete;
+    GtkMessageRecorder& operator=(const GtkMessageRecorder&) = delete;
+    const std::vector<std::string>& messages() const { return mMessages; }
+    void record(const std::string& message) { mMessages.push_back(message); }
+
+  private:
+    std::vector<std::string> mMessages;
+};
+
 // The repository's root: the default parameter file and start genome live there.
 std::string repositoryRoot();
 

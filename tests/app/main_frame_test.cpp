@@ -38,6 +38,13 @@ TEST(MainAppStartup, OpensTheTarvoWindowAtItsPlaceAndSizeAsTopWindow) {
     EXPECT_TRUE(style & wxMINIMIZE_BOX);
     EXPECT_FALSE(style & wxRESIZE_BORDER);
     EXPECT_FALSE(style & wxMAXIMIZE_BOX);
+    // What the window manager is told: move, minimize and close; neither resize nor maximize.
+    EXPECT_TRUE(style & wxCLOSE_BOX);
+    constexpr long kResize = 0x2, kMove = 0x4, kMinimize = 0x8, kMaximize = 0x10, kClose = 0x20;
+    const long functions = motifFunctions(frame);
+    ASSERT_GE(functions, 0) << "no _MOTIF_WM_HINTS";
+    EXPECT_EQ(functions & (kResize | kMove | kMinimize | kMaximize | kClose),
+              kMove | kMinimize | kClose);
     // The panel is the frame's only child and fills the client area below the menu bar.
     ASSERT_NE(frame->getMainPanel(), nullptr);
     EXPECT_EQ(frame->getMainPanel()->GetSize(), frame->GetClientSize());

@@ -1,5 +1,11 @@
 // The main panel's controls as a user finds them, its layout, and the controls that act without a
 // training: page change and the save-output check box.
+#include <algorithm>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <thread>
+
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -17,6 +23,9 @@
 #include "gui_test_support.h"
 #include "main_panel_fixture.h"
 
+// Last: GTK's headers would clash with wx's above.
+#include <gtk/gtk.h>
+
 using namespace guitest;
 
 TEST_F(MainPanelTest, EveryControlHasItsTextPlaceSizeAndIdAndStartsIdle) {
@@ -31,44 +40,51 @@ TEST_F(MainPanelTest, EveryControlHasItsTextPlaceSizeAndIdAndStartsIdle) {
         bool enabled;
     };
     const Case cases[] = {
-        {"parameter box", boxes[0], panel, 0, "Genetic Algorithm Parameters", {10, 35}, 210, true},
-        {"fitness choice", fitnessChoice, page, 0, "", {15, 35}, 80, true},
-        {"fitness label", labels[0], page, 0, "Fitness Function", {100, 38}, -1, true},
-        {"population spin", spins[0], page, 0, "", {15, 65}, 80, true},
-        {"population label", labels[1], page, 0, "Population Size", {100, 68}, -1, true},
-        {"generations spin", spins[1], page, 0, "", {15, 95}, 80, true},
-        {"generations label", labels[2], page, 0, "Generations Per Run", {100, 98}, -1, true},
-        {"runs spin", spins[2], page, 0, "", {15, 125}, 80, true},
-        {"runs label", labels[3], page, 0, "Number of Runs", {100, 128}, -1, true},
-        {"file output box", boxes[1], panel, 0, "File Output", {230, 35}, 250, true},
+        {"parameter box", boxes[0], panel, 0, "Genetic Algorithm Parameters", {7, 42}, 236, true},
+        {"fitness choice", fitnessChoice, page, 0, "", {10, 17}, 118, true},
+        {"fitness label", labels[0], page, 0, "Fitness Function", {133, 28}, -1, true},
+        {"population spin", spins[0], page, 0, "", {10, 53}, 118, true},
+        {"population label", labels[1], page, 0, "Population Size", {133, 64}, -1, true},
+        {"generations spin", spins[1], page, 0, "", {10, 89}, 118, true},
+        {"generations label", labels[2], page, 0, "Generations Per Run", {133, 100}, -1, true},
+        {"runs spin", spins[2], page, 0, "", {10, 125}, 118, true},
+        {"runs label", labels[3], page, 0, "Number of Runs", {133, 136}, -1, true},
+        {"file output box", boxes[1], panel, 0, "File Output", {247, 42}, 246, true},
         {"save output",
          saveOutput,
          page,
          MainPanel::ID_SAVE_OUTPUT,
          "Save Output Files (Statistics, Champions)",
-         {240, 35},
+         {250, 16},
          -1,
          true},
-        {"experiment name", experimentName, page, 0, "", {340, 65}, 110, true},
-        {"name label", labels[4], page, 0, "Experiment Name:", {240, 68}, -1, true},
-        {"location", location, page, MainPanel::ID_LOCATION, "Location...", {240, 93}, 60, true},
+        {"experiment name", experimentName, page, 0, "", {346, 38}, 110, true},
+        {"name label", labels[4], page, 0, "Experiment Name:", {250, 49}, -1, true},
+        {"location", location, page, MainPanel::ID_LOCATION, "Location...", {250, 74}, 90, true},
         {"directory label",
          labels[5],
          page,
          0,
          MainPanel::directoryLabel(wxGetCwd()),
-         {310, 98},
+         {346, 85},
          -1,
          true},
-        {"champion spin", spins[3], page, 0, "", {350, 125}, 50, true},
-        {"champion label", labels[6], page, 0, "Save Champion Every", {240, 128}, -1, true},
-        {"generations unit", labels[7], page, 0, "Generations", {407, 128}, -1, true},
-        {"button box", boxes[2], panel, 0, "", {10, 185}, 470, true},
-        {"begin", begin, page, MainPanel::ID_BEGIN_TRAINING, "Begin Training", {18, 180}, 90, true},
-        {"stop", stop, page, MainPanel::ID_STOP_TRAINING, "Stop Training", {118, 180}, 90, false},
-        {"fast", fast, page, MainPanel::ID_FAST_MODE, "Fast Mode", {270, 180}, 90, false},
-        {"visual", visual, page, MainPanel::ID_VISUAL_MODE, "Visual Mode", {370, 180}, 90, false},
-        {"gauge", gauge, page, 0, "", {30, 210}, 420, true},
+        {"champion spin", spins[3], page, 0, "", {250, 126}, 118, true},
+        {"champion label", labels[6], page, 0, "Save Champion Every", {250, 112}, -1, true},
+        {"generations unit", labels[7], page, 0, "Generations", {373, 137}, -1, true},
+        {"button box", boxes[2], panel, 0, "", {7, 206}, 486, true},
+        {"begin",
+         begin,
+         page,
+         MainPanel::ID_BEGIN_TRAINING,
+         "Begin Training",
+         {14, 180},
+         104,
+         true},
+        {"stop", stop, page, MainPanel::ID_STOP_TRAINING, "Stop Training", {122, 180}, 104, false},
+        {"fast", fast, page, MainPanel::ID_FAST_MODE, "Fast Mode", {268, 180}, 104, false},
+        {"visual", visual, page, MainPanel::ID_VISUAL_MODE, "Visual Mode", {376, 180}, 104, false},
+        {"gauge", gauge, page, 0, "", {30, 218}, 420, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -88,9 +104,9 @@ TEST_F(MainPanelTest, EveryControlHasItsTextPlaceSizeAndIdAndStartsIdle) {
         }
         EXPECT_EQ(c.control->IsEnabled(), c.enabled);
     }
-    EXPECT_EQ(boxes[0]->GetSize(), wxSize(210, 150));
-    EXPECT_EQ(boxes[1]->GetSize(), wxSize(250, 150));
-    EXPECT_EQ(boxes[2]->GetSize(), wxSize(470, 77));
+    EXPECT_EQ(boxes[0]->GetSize(), wxSize(236, 162));
+    EXPECT_EQ(boxes[1]->GetSize(), wxSize(246, 162));
+    EXPECT_EQ(boxes[2]->GetSize(), wxSize(486, 76));
     EXPECT_EQ(gauge->GetSize(), wxSize(420, 20));
 }
 
@@ -208,4 +224,174 @@ TEST_F(MainPanelTest, LocationButtonDoesNothing) {
     EXPECT_EQ(panel->getLog()->GetValue(), before);
     EXPECT_TRUE(location->IsEnabled());
     EXPECT_TRUE(begin->IsEnabled());
+}
+
+namespace {
+
+// GTK's own least size for the widget: below it GTK cuts parts off (a spin control's "+" button)
+// and complains at every allocation.
+wxSize gtkMinimumSize(wxWindow* control) {
+    GtkRequisition minimum = {};
+    gtk_widget_get_preferred_size(static_cast<GtkWidget*>(control->GetHandle()), &minimum, nullptr);
+    return {minimum.width, minimum.height};
+}
+
+// The part of a group box that its title and frame leave to the controls, in screen pixels.
+wxRect interiorOf(wxStaticBox* box) {
+    int top = 0;
+    int other = 0;
+    box->GetBordersForSizer(&top, &other);
+    const int side = std::max(other, 1);
+    wxRect rect = box->GetScreenRect();
+    return {rect.GetX() + side, rect.GetY() + top, rect.GetWidth() - 2 * side,
+            rect.GetHeight() - top - side};
+}
+
+std::string describe(const wxRect& r) {
+    return "(" + std::to_string(r.GetX()) + ", " + std::to_string(r.GetY()) + ") " +
+           std::to_string(r.GetWidth()) + "x" + std::to_string(r.GetHeight());
+}
+
+}  // namespace
+
+TEST_F(MainPanelTest, EveryControlIsWholeInsideItsPageAndGroupAndOverlapsNoOther) {
+    struct Control {
+        const char* what;
+        wxWindow* window;
+        int box;
+        bool showsText;  // its best size is what its text needs
+    };
+    const Control controls[] = {
+        {"fitness choice", fitnessChoice, 0, true},
+        {"fitness label", labels[0], 0, true},
+        {"population spin", spins[0], 0, true},
+        {"population label", labels[1], 0, true},
+        {"generations spin", spins[1], 0, true},
+        {"generations label", labels[2], 0, true},
+        {"runs spin", spins[2], 0, true},
+        {"runs label", labels[3], 0, true},
+        {"save output", saveOutput, 1, true},
+        {"experiment name", experimentName, 1, false},
+        {"name label", labels[4], 1, true},
+        {"location", location, 1, true},
+        {"directory label", labels[5], 1, true},
+        {"champion spin", spins[3], 1, true},
+        {"champion label", labels[6], 1, true},
+        {"generations unit", labels[7], 1, true},
+        {"begin", begin, 2, true},
+        {"stop", stop, 2, true},
+        {"fast", fast, 2, true},
+        {"visual", visual, 2, true},
+        {"gauge", gauge, 2, false},
+    };
+    ASSERT_EQ(page->GetChildren().size(), std::size(controls)) << "every control is walked";
+
+    const wxRect pageRect = page->GetScreenRect();
+    for (wxStaticBox* box : boxes) {
+        SCOPED_TRACE(box->GetLabel().utf8_string());
+        EXPECT_TRUE(pageRect.Contains(box->GetScreenRect()))
+            << describe(box->GetScreenRect()) << " reaches out of the page " << describe(pageRect)
+            << " (onto the tab strip)";
+    }
+    for (std::size_t a = 0; a < boxes.size(); ++a) {
+        for (std::size_t b = a + 1; b < boxes.size(); ++b) {
+            EXPECT_FALSE(boxes[a]->GetScreenRect().Intersects(boxes[b]->GetScreenRect()))
+                << "group boxes " << a << " and " << b << " overlap";
+        }
+    }
+
+    for (const Control& c : controls) {
+        SCOPED_TRACE(c.what);
+        const wxRect rect = c.window->GetScreenRect();
+        EXPECT_TRUE(pageRect.Contains(rect)) << describe(rect) << " not inside the page";
+        const wxRect interior = interiorOf(boxes[c.box]);
+        EXPECT_TRUE(interior.Contains(rect))
+            << describe(rect) << " not inside its group " << describe(interior);
+        const wxSize size = c.window->GetSize();
+        const wxSize minimum = gtkMinimumSize(c.window);
+        EXPECT_GE(size.GetWidth(), minimum.GetWidth()) << "narrower than GTK draws it whole";
+        EXPECT_GE(size.GetHeight(), minimum.GetHeight()) << "lower than GTK draws it whole";
+        if (c.showsText) {
+            const wxSize best = c.window->GetBestSize();
+            EXPECT_GE(size.GetWidth(), best.GetWidth()) << "its text is cut off";
+            EXPECT_GE(size.GetHeight(), best.GetHeight()) << "its text is cut off";
+        }
+        for (const Control& other : controls) {
+            if (&other < &c) {
+                EXPECT_FALSE(rect.Intersects(other.window->GetScreenRect()))
+                    << "overlaps " << other.what;
+            }
+        }
+    }
+}
+
+TEST(MainPanelGtkMessages, StartUpAndStateSwitchesPrintNoGtkCritical) {
+    GtkMessageRecorder gtk;
+    MainFrame* frame = openMainFrame();
+    MainPanel* panel = frame->getMainPanel();
+    for (int round = 0; round < 3; ++round) {
+        panel->setControlState(MainPanel::CONTROLS_TRAINING);
+        pump(30ms);
+        panel->setControlState(MainPanel::CONTROLS_IDLE);
+        pump(30ms);
+    }
+    panel->getNotebook()->SetSelection(1);
+    pump(30ms);
+    panel->getNotebook()->SetSelection(0);
+    pump(30ms);
+    closeMainFrameAndTraining(frame);
+    EXPECT_TRUE(gtk.messages().empty())
+        << gtk.messages().size() << " messages, the first: " << gtk.messages().front();
+}
+
+TEST_F(MainPanelTest, LogFollowsNewTextOnlyWhileItShowsTheEnd) {
+    wxTextCtrl* log = panel->getLog();
+    GtkAdjustment* scroll = gtk_scrolled_window_get_vadjustment(
+        GTK_SCROLLED_WINDOW(static_cast<GtkWidget*>(log->GetHandle())));
+    const auto writeLines = [this](int first, int count) {
+        // From a worker, as a training writes.
+        std::thread([first, count] {
+            for (int i = first; i < first + count; ++i) {
+                std::cout << "line " << i << std::endl;
+            }
+        }).join();
+        const std::string last = "line " + std::to_string(first + count - 1);
+        EXPECT_TRUE(pumpUntil(
+            [&] {
+                const std::vector<std::string> lines = logLines(panel);
+                return !lines.empty() && lines.back() == last;
+            },
+            5s));
+        pump(100ms);  // the view lays the new text out
+    };
+    const auto bottom = [scroll] {
+        return gtk_adjustment_get_upper(scroll) - gtk_adjustment_get_page_size(scroll);
+    };
+
+    writeLines(0, 100);
+    ASSERT_GT(bottom(), 0.0) << "the log holds more than one view";
+    EXPECT_NEAR(gtk_adjustment_get_value(scroll), bottom(), 1.0) << "it follows from the start";
+
+    // The user selects a few words near the top and scrolls back up to read them.
+    log->SetSelection(8, 20);
+    gtk_adjustment_set_value(scroll, 40.0);
+    pump(50ms);
+    const double upperBefore = gtk_adjustment_get_upper(scroll);
+    writeLines(100, 100);
+    EXPECT_GT(gtk_adjustment_get_upper(scroll), upperBefore);
+    EXPECT_DOUBLE_EQ(gtk_adjustment_get_value(scroll), 40.0) << "the view jumped";
+    long from = 0;
+    long to = 0;
+    log->GetSelection(&from, &to);
+    EXPECT_EQ(from, 8);
+    EXPECT_EQ(to, 20);
+    EXPECT_EQ(logLines(panel).front(), "line 0");
+
+    // Back at the end, the view follows again.
+    gtk_adjustment_set_value(scroll, bottom());
+    pump(50ms);
+    const double endBefore = bottom();
+    writeLines(200, 50);
+    EXPECT_GT(bottom(), endBefore);
+    EXPECT_NEAR(gtk_adjustment_get_value(scroll), bottom(), 1.0);
 }

@@ -5,8 +5,13 @@
 #define TARVO_TESTS_APP_TRAINING_FIXTURE_H
 
 #include <algorithm>
+#include <functional>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
+
+#include <GL/gl.h>
 
 #include <wx/weakref.h>
 
@@ -90,7 +95,60 @@ class TrainingFromPanelTest : public MainPanelTest {
             timeout);
     }
 
+    // Starts a training in visual mode, runs `close` and the event loop, and expects the window
+    // to close at once and the training to end.
+    void closeDuringATraining(const std::function<void()>& close);
+
     RecordingListener* recorder = nullptr;
+};
+
+// The frames the visualization window drew while it exists, read back on the drawing thread just
+// before each frame is shown.
+class FrameLog {
+  public:
+    struct Frame {
+        std::size_t picture;  // a hash of the pixels
+        bool drawn;           // any pixel not black: a frame drawn without a context reads none
+    };
+
+    FrameLog() {
+        GraphicsController::getInstance()->setFrameObserver(
+            [this](int width, int height) { record(width, height); });
+    }
+    ~FrameLog() { GraphicsController::getInstance()->setFrameObserver(nullptr); }
+    FrameLog(const FrameLog&) = delete;
+    FrameLog& operator=(const FrameLog&) = delete;
+
+    std::vector<Frame> all() {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mFrames;
+    }
+    std::size_t count() { return all().size(); }
+    std::size_t distinctPictures() {
+        std::set<std::size_t> pictures;
+        for (const Frame& frame : all()) {
+            pictures.insert(frame.picture);
+        }
+        return pictures.size();
+    }
+    void clear() {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mFrames.clear();
+    }
+
+  private:
+    void record(int width, int height) {
+        std::string pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3,
+                           '\0');
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        const bool drawn = pixels.find_first_not_of('\0') != std::string::npos;
+        std::lock_guard<std::mutex> lock(mMutex);
+        mFrames.push_back({std::hash<std::string>()(pixels), drawn});
+    }
+
+    std::mutex mMutex;
+    std::vector<Frame> mFrames;
 };
 
 #endif

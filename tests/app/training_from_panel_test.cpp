@@ -1,6 +1,8 @@
 // Trainings started, watched, switched and stopped from the main panel, as a user would do it.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -221,16 +223,15 @@ TEST_F(TrainingFromPanelTest, VisualModeOpensTheVisualizationWindowAndFastModeCl
     ASSERT_TRUE(finishedCount(1, 60s));
 }
 
-TEST_F(TrainingFromPanelTest, TrainingStateOffersVisualModeEvenWhenVisualModeIsStillOn) {
+TEST_F(TrainingFromPanelTest, TrainingStartedWithVisualModeStillOnOffersFastModeAndOpensTheWindow) {
     // As after a training that ended in visual mode: the flag is still set.
     GraphicsController::getInstance()->setVisualMode(true);
     clickWithMouse(begin);
-    EXPECT_TRUE(visual->IsEnabled());
-    EXPECT_FALSE(fast->IsEnabled());
-    ASSERT_TRUE(pumpUntil([] { return controller()->isTraining() == 1; }, 30s));
-    pump(100ms);
-    EXPECT_TRUE(visual->IsEnabled());
-    EXPECT_FALSE(fast->IsEnabled());
+    EXPECT_FALSE(visual->IsEnabled());
+    EXPECT_TRUE(fast->IsEnabled());
+    EXPECT_TRUE(pumpUntil([] { return xWindowExists(kVisualization); }, 30s));
+    EXPECT_FALSE(visual->IsEnabled());
+    EXPECT_TRUE(fast->IsEnabled());
     // The visualization window may cover the button by now.
     postClick(stop);
     ASSERT_TRUE(pumpUntil(
@@ -240,6 +241,62 @@ TEST_F(TrainingFromPanelTest, TrainingStateOffersVisualModeEvenWhenVisualModeIsS
         },
         60s));
     EXPECT_EQ(enabledStates(), idleStates());
+}
+
+TEST_F(TrainingFromPanelTest, WindowLeftOpenByATrainingThatEndedDrawsAgainInTheNextTraining) {
+    FrameLog frames;
+    setTraining(4, 1, 1);
+    // In fast mode such a training ends within a tenth of a second: both clicks go in at once,
+    // before the training's first evaluation.
+    postClick(begin);
+    postClick(visual);
+    EXPECT_TRUE(fast->IsEnabled());
+    ASSERT_TRUE(pumpUntil([&] { return frames.count() > 0; }, 60s)) << "the first training drew";
+    ASSERT_TRUE(finishedCount(1, 120s)) << "the first training did not end by itself";
+
+    // Nothing draws between trainings: the ending training's thread, which holds the window's
+    // OpenGL context, closed the window. Visual mode stays on; neither mode is offered when idle.
+    EXPECT_TRUE(pumpUntil([] { return !xWindowExists(kVisualization); }, 10s));
+    EXPECT_FALSE(GraphicsController::getInstance()->isWindowOpen());
+    EXPECT_TRUE(GraphicsController::getInstance()->isVisualMode());
+    EXPECT_EQ(enabledStates(), idleStates());
+    frames.clear();
+
+    clickWithMouse(begin);
+    EXPECT_TRUE(fast->IsEnabled()) << "the window reopens: \"Fast Mode\" is what can be asked";
+    EXPECT_FALSE(visual->IsEnabled());
+    ASSERT_TRUE(pumpUntil([&] { return frames.distinctPictures() >= 3; }, 60s))
+        << frames.count() << " frames of the second training, " << frames.distinctPictures()
+        << " different";
+    EXPECT_TRUE(xWindowExists(kVisualization));
+    for (const FrameLog::Frame& frame : frames.all()) {
+        EXPECT_TRUE(frame.drawn) << "a frame drawn without an OpenGL context";
+    }
+    EXPECT_TRUE(fast->IsEnabled());
+    EXPECT_FALSE(visual->IsEnabled());
+
+    postClick(stop);
+    ASSERT_TRUE(finishedCount(2, 60s));
+}
+
+TEST_F(TrainingFromPanelTest, ModeButtonsFollowAWindowThatCouldNotOpen) {
+    clickWithMouse(begin);
+    ASSERT_TRUE(logShows("Beginning of Generation 0", 60s));
+    // The dummy video driver has no OpenGL: the window cannot be opened.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    clickWithMouse(visual);
+    EXPECT_TRUE(pumpUntil([&] { return visual->IsEnabled() && !fast->IsEnabled(); }, 30s))
+        << "the window did not open, yet \"Visual Mode\" is not offered again";
+    EXPECT_FALSE(GraphicsController::getInstance()->isVisualMode());
+    EXPECT_FALSE(xWindowExists(kVisualization));
+    unsetenv("SDL_VIDEODRIVER");
+
+    clickWithMouse(visual);
+    EXPECT_TRUE(pumpUntil([] { return xWindowExists(kVisualization); }, 30s));
+    EXPECT_TRUE(fast->IsEnabled());
+    EXPECT_FALSE(visual->IsEnabled());
+    postClick(stop);
+    ASSERT_TRUE(finishedCount(1, 60s));
 }
 
 TEST_F(TrainingFromPanelTest, TwentyStartStopCyclesWithVisualModeToggledLeaveNoThread) {
@@ -269,7 +326,7 @@ TEST_F(TrainingFromPanelTest, TwentyStartStopCyclesWithVisualModeToggledLeaveNoT
     EXPECT_TRUE(pumpUntil([] { return !xWindowExists(kVisualization); }, 10s));
 }
 
-TEST_F(TrainingFromPanelTest, ExitDuringATrainingClosesTheWindowAtOnceAndTheTrainingEnds) {
+void TrainingFromPanelTest::closeDuringATraining(const std::function<void()>& close) {
     clickWithMouse(begin);
     ASSERT_TRUE(logShows("Beginning of Generation 0", 60s));
     postClick(visual);
@@ -283,20 +340,31 @@ TEST_F(TrainingFromPanelTest, ExitDuringATrainingClosesTheWindowAtOnceAndTheTrai
         wxTheApp->ExitMainLoop();
     });
     watchdog.StartOnce(20000);
-    wxCommandEvent exitItem(wxEVT_MENU, MainFrame::ID_MENU_EXIT);
-    frame->GetEventHandler()->QueueEvent(exitItem.Clone());
+    close();
     const auto closing = std::chrono::steady_clock::now();
     wxTheApp->OnRun();
     const auto closed = std::chrono::steady_clock::now();
     watchdog.Stop();
 
-    EXPECT_FALSE(watchdogFired) << "the event loop did not end after Exit";
+    EXPECT_FALSE(watchdogFired) << "the event loop did not end after the close";
     EXPECT_TRUE(wxTopLevelWindows.empty());
-    EXPECT_LT(closed - closing, 2s) << "Exit waited for the training";
+    EXPECT_LT(closed - closing, 2s) << "the close waited for the training";
     frame = nullptr;
     panel = nullptr;
     // The stop reaches the training; its last output and notifications find no panel.
     EXPECT_TRUE(TrainingThread::stopAndWait(30s, 20ms));
     pump(100ms);
     EXPECT_EQ(recorder->count(NOTIFY_FINISHED), 1);
+}
+
+TEST_F(TrainingFromPanelTest, ExitDuringATrainingClosesTheWindowAtOnceAndTheTrainingEnds) {
+    closeDuringATraining([this] {
+        wxCommandEvent exitItem(wxEVT_MENU, MainFrame::ID_MENU_EXIT);
+        frame->GetEventHandler()->QueueEvent(exitItem.Clone());
+    });
+}
+
+TEST_F(TrainingFromPanelTest, CloseBoxDuringATrainingActsAsExit) {
+    // What a window manager sends when its close button is pressed.
+    closeDuringATraining([this] { sendCloseRequest(frame); });
 }
