@@ -103,60 +103,60 @@ MainPanel::~MainPanel() {
 }
 
 void MainPanel::createParameterControls(wxWindow* page) {
-    mParametersBox = new wxStaticBox(this, wxID_ANY, "Genetic Algorithm Parameters", wxPoint(7, 42),
-                                     wxSize(236, 162));
+    mParametersBox = new wxStaticBox(this, wxID_ANY, "Genetic Algorithm Parameters", wxPoint(7, 41),
+                                     wxSize(236, 155));
     mParametersBox->SetFont(mNotebook->GetFont());
     const wxString fitnessNames[] = {"Standing"};
-    mFitnessChoice = new wxChoice(page, wxID_ANY, wxPoint(10, 17), wxSize(118, -1),
+    mFitnessChoice = new wxChoice(page, wxID_ANY, wxPoint(10, 14), wxSize(118, -1),
                                   mNumFitnessFunctions, fitnessNames);
     mFitnessChoice->SetSelection(0);
-    mFitnessLabel = fittedLabel(page, "Fitness Function", wxPoint(133, 17 + kLabelDrop));
-    mPopulationSizeSpin = new wxSpinCtrl(page, wxID_ANY, wxEmptyString, wxPoint(10, 53),
+    mFitnessLabel = fittedLabel(page, "Fitness Function", wxPoint(133, 14 + kLabelDrop));
+    mPopulationSizeSpin = new wxSpinCtrl(page, wxID_ANY, wxEmptyString, wxPoint(10, 49),
                                          wxSize(118, -1), wxSP_ARROW_KEYS, 4, 10000, 64);
-    mPopulationSizeLabel = fittedLabel(page, "Population Size", wxPoint(133, 53 + kLabelDrop));
-    mGenerationsSpin = new wxSpinCtrl(page, wxID_ANY, wxEmptyString, wxPoint(10, 89),
+    mPopulationSizeLabel = fittedLabel(page, "Population Size", wxPoint(133, 49 + kLabelDrop));
+    mGenerationsSpin = new wxSpinCtrl(page, wxID_ANY, wxEmptyString, wxPoint(10, 84),
                                       wxSize(118, -1), wxSP_ARROW_KEYS, 1, 4000, 1000);
-    mGenerationsLabel = fittedLabel(page, "Generations Per Run", wxPoint(133, 89 + kLabelDrop));
-    mRunsSpin = new wxSpinCtrl(page, wxID_ANY, wxEmptyString, wxPoint(10, 125), wxSize(118, -1),
+    mGenerationsLabel = fittedLabel(page, "Generations Per Run", wxPoint(133, 84 + kLabelDrop));
+    mRunsSpin = new wxSpinCtrl(page, wxID_ANY, wxEmptyString, wxPoint(10, 119), wxSize(118, -1),
                                wxSP_ARROW_KEYS, 1, 100, 5);
-    mRunsLabel = fittedLabel(page, "Number of Runs", wxPoint(133, 125 + kLabelDrop));
+    mRunsLabel = fittedLabel(page, "Number of Runs", wxPoint(133, 119 + kLabelDrop));
 }
 
 void MainPanel::createFileOutputControls(wxWindow* page) {
     mFileOutputBox =
-        new wxStaticBox(this, wxID_ANY, "File Output", wxPoint(247, 42), wxSize(246, 162));
+        new wxStaticBox(this, wxID_ANY, "File Output", wxPoint(247, 41), wxSize(246, 155));
     mFileOutputBox->SetFont(mNotebook->GetFont());
     mSaveOutputCheckBox = new wxCheckBox(
-        page, ID_SAVE_OUTPUT, "Save Output Files (Statistics, Champions)", wxPoint(250, 16));
+        page, ID_SAVE_OUTPUT, "Save Output Files (Statistics, Champions)", wxPoint(250, 14));
     mSaveOutputCheckBox->SetValue(true);
     mExperimentNameText =
-        new wxTextCtrl(page, wxID_ANY, wxEmptyString, wxPoint(346, 38), wxSize(110, 34));
-    mExperimentNameLabel = fittedLabel(page, "Experiment Name:", wxPoint(250, 38 + kLabelDrop));
+        new wxTextCtrl(page, wxID_ANY, wxEmptyString, wxPoint(346, 36), wxSize(110, 34));
+    mExperimentNameLabel = fittedLabel(page, "Experiment Name:", wxPoint(250, 36 + kLabelDrop));
     mLocationButton =
-        new wxButton(page, ID_LOCATION, "Location...", wxPoint(250, 74), wxSize(90, -1));
-    mDirectoryLabel = fittedLabel(page, directoryLabel(wxGetCwd()), wxPoint(346, 74 + kLabelDrop));
+        new wxButton(page, ID_LOCATION, "Location...", wxPoint(250, 71), wxSize(90, -1));
+    mDirectoryLabel = fittedLabel(page, directoryLabel(wxGetCwd()), wxPoint(346, 71 + kLabelDrop));
     // The row is too long for the group at any readable font: the label stands above the field.
-    mChampionIntervalSpin = new wxSpinCtrl(page, wxID_ANY, wxEmptyString, wxPoint(250, 126),
+    mChampionIntervalSpin = new wxSpinCtrl(page, wxID_ANY, wxEmptyString, wxPoint(250, 119),
                                            wxSize(118, -1), wxSP_ARROW_KEYS, 1, 1000, 10);
-    mChampionEveryLabel = fittedLabel(page, "Save Champion Every", wxPoint(250, 112));
-    mChampionUnitLabel = fittedLabel(page, "Generations", wxPoint(373, 126 + kLabelDrop));
+    mChampionEveryLabel = fittedLabel(page, "Save Champion Every", wxPoint(250, 106));
+    mChampionUnitLabel = fittedLabel(page, "Generations", wxPoint(373, 119 + kLabelDrop));
 }
 
 void MainPanel::createTrainingControls(wxWindow* page) {
-    mTrainingBox = new wxStaticBox(this, wxID_ANY, wxEmptyString, wxPoint(7, 206), wxSize(486, 76));
+    mTrainingBox = new wxStaticBox(this, wxID_ANY, wxEmptyString, wxPoint(7, 198), wxSize(486, 62));
     mTrainingBox->SetFont(mNotebook->GetFont());
     mBeginButton =
-        new wxButton(page, ID_BEGIN_TRAINING, "Begin Training", wxPoint(14, 180), wxSize(104, -1));
+        new wxButton(page, ID_BEGIN_TRAINING, "Begin Training", wxPoint(14, 171), wxSize(104, -1));
     mStopButton =
-        new wxButton(page, ID_STOP_TRAINING, "Stop Training", wxPoint(122, 180), wxSize(104, -1));
+        new wxButton(page, ID_STOP_TRAINING, "Stop Training", wxPoint(122, 171), wxSize(104, -1));
     mStopButton->Disable();
     mFastModeButton =
-        new wxButton(page, ID_FAST_MODE, "Fast Mode", wxPoint(268, 180), wxSize(104, -1));
+        new wxButton(page, ID_FAST_MODE, "Fast Mode", wxPoint(268, 171), wxSize(104, -1));
     mFastModeButton->Disable();
     mVisualModeButton =
-        new wxButton(page, ID_VISUAL_MODE, "Visual Mode", wxPoint(376, 180), wxSize(104, -1));
+        new wxButton(page, ID_VISUAL_MODE, "Visual Mode", wxPoint(376, 171), wxSize(104, -1));
     mVisualModeButton->Disable();
-    mProgressGauge = new wxGauge(page, wxID_ANY, 100, wxPoint(30, 218), wxSize(420, 20),
+    mProgressGauge = new wxGauge(page, wxID_ANY, 100, wxPoint(30, 208), wxSize(420, 8),
                                  wxGA_HORIZONTAL | wxGA_SMOOTH);
 }
 

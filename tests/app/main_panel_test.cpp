@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -40,51 +41,51 @@ TEST_F(MainPanelTest, EveryControlHasItsTextPlaceSizeAndIdAndStartsIdle) {
         bool enabled;
     };
     const Case cases[] = {
-        {"parameter box", boxes[0], panel, 0, "Genetic Algorithm Parameters", {7, 42}, 236, true},
-        {"fitness choice", fitnessChoice, page, 0, "", {10, 17}, 118, true},
-        {"fitness label", labels[0], page, 0, "Fitness Function", {133, 28}, -1, true},
-        {"population spin", spins[0], page, 0, "", {10, 53}, 118, true},
-        {"population label", labels[1], page, 0, "Population Size", {133, 64}, -1, true},
-        {"generations spin", spins[1], page, 0, "", {10, 89}, 118, true},
-        {"generations label", labels[2], page, 0, "Generations Per Run", {133, 100}, -1, true},
-        {"runs spin", spins[2], page, 0, "", {10, 125}, 118, true},
-        {"runs label", labels[3], page, 0, "Number of Runs", {133, 136}, -1, true},
-        {"file output box", boxes[1], panel, 0, "File Output", {247, 42}, 246, true},
+        {"parameter box", boxes[0], panel, 0, "Genetic Algorithm Parameters", {7, 41}, 236, true},
+        {"fitness choice", fitnessChoice, page, 0, "", {10, 14}, 118, true},
+        {"fitness label", labels[0], page, 0, "Fitness Function", {133, 25}, -1, true},
+        {"population spin", spins[0], page, 0, "", {10, 49}, 118, true},
+        {"population label", labels[1], page, 0, "Population Size", {133, 60}, -1, true},
+        {"generations spin", spins[1], page, 0, "", {10, 84}, 118, true},
+        {"generations label", labels[2], page, 0, "Generations Per Run", {133, 95}, -1, true},
+        {"runs spin", spins[2], page, 0, "", {10, 119}, 118, true},
+        {"runs label", labels[3], page, 0, "Number of Runs", {133, 130}, -1, true},
+        {"file output box", boxes[1], panel, 0, "File Output", {247, 41}, 246, true},
         {"save output",
          saveOutput,
          page,
          MainPanel::ID_SAVE_OUTPUT,
          "Save Output Files (Statistics, Champions)",
-         {250, 16},
+         {250, 14},
          -1,
          true},
-        {"experiment name", experimentName, page, 0, "", {346, 38}, 110, true},
-        {"name label", labels[4], page, 0, "Experiment Name:", {250, 49}, -1, true},
-        {"location", location, page, MainPanel::ID_LOCATION, "Location...", {250, 74}, 90, true},
+        {"experiment name", experimentName, page, 0, "", {346, 36}, 110, true},
+        {"name label", labels[4], page, 0, "Experiment Name:", {250, 47}, -1, true},
+        {"location", location, page, MainPanel::ID_LOCATION, "Location...", {250, 71}, 90, true},
         {"directory label",
          labels[5],
          page,
          0,
          MainPanel::directoryLabel(wxGetCwd()),
-         {346, 85},
+         {346, 82},
          -1,
          true},
-        {"champion spin", spins[3], page, 0, "", {250, 126}, 118, true},
-        {"champion label", labels[6], page, 0, "Save Champion Every", {250, 112}, -1, true},
-        {"generations unit", labels[7], page, 0, "Generations", {373, 137}, -1, true},
-        {"button box", boxes[2], panel, 0, "", {7, 206}, 486, true},
+        {"champion spin", spins[3], page, 0, "", {250, 119}, 118, true},
+        {"champion label", labels[6], page, 0, "Save Champion Every", {250, 106}, -1, true},
+        {"generations unit", labels[7], page, 0, "Generations", {373, 130}, -1, true},
+        {"button box", boxes[2], panel, 0, "", {7, 198}, 486, true},
         {"begin",
          begin,
          page,
          MainPanel::ID_BEGIN_TRAINING,
          "Begin Training",
-         {14, 180},
+         {14, 171},
          104,
          true},
-        {"stop", stop, page, MainPanel::ID_STOP_TRAINING, "Stop Training", {122, 180}, 104, false},
-        {"fast", fast, page, MainPanel::ID_FAST_MODE, "Fast Mode", {268, 180}, 104, false},
-        {"visual", visual, page, MainPanel::ID_VISUAL_MODE, "Visual Mode", {376, 180}, 104, false},
-        {"gauge", gauge, page, 0, "", {30, 218}, 420, true},
+        {"stop", stop, page, MainPanel::ID_STOP_TRAINING, "Stop Training", {122, 171}, 104, false},
+        {"fast", fast, page, MainPanel::ID_FAST_MODE, "Fast Mode", {268, 171}, 104, false},
+        {"visual", visual, page, MainPanel::ID_VISUAL_MODE, "Visual Mode", {376, 171}, 104, false},
+        {"gauge", gauge, page, 0, "", {30, 208}, 420, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -104,10 +105,10 @@ TEST_F(MainPanelTest, EveryControlHasItsTextPlaceSizeAndIdAndStartsIdle) {
         }
         EXPECT_EQ(c.control->IsEnabled(), c.enabled);
     }
-    EXPECT_EQ(boxes[0]->GetSize(), wxSize(236, 162));
-    EXPECT_EQ(boxes[1]->GetSize(), wxSize(246, 162));
-    EXPECT_EQ(boxes[2]->GetSize(), wxSize(486, 76));
-    EXPECT_EQ(gauge->GetSize(), wxSize(420, 20));
+    EXPECT_EQ(boxes[0]->GetSize(), wxSize(236, 155));
+    EXPECT_EQ(boxes[1]->GetSize(), wxSize(246, 155));
+    EXPECT_EQ(boxes[2]->GetSize(), wxSize(486, 62));
+    EXPECT_EQ(gauge->GetSize(), wxSize(420, 8));
 }
 
 TEST_F(MainPanelTest, InputsHoldTheirInitialValuesAndRanges) {
@@ -252,16 +253,58 @@ std::string describe(const wxRect& r) {
            std::to_string(r.GetWidth()) + "x" + std::to_string(r.GetHeight());
 }
 
+struct PanelControl {
+    const char* what;
+    wxWindow* window;
+    int box;
+    bool showsText;  // its best size is what its text needs
+};
+
 }  // namespace
 
-TEST_F(MainPanelTest, EveryControlIsWholeInsideItsPageAndGroupAndOverlapsNoOther) {
-    struct Control {
-        const char* what;
-        wxWindow* window;
-        int box;
-        bool showsText;  // its best size is what its text needs
-    };
-    const Control controls[] = {
+class MainPanelLayoutTest : public MainPanelTest {
+  protected:
+    void expectWholeInsideGroupsWithoutOverlap(const std::vector<PanelControl>& controls) {
+        const wxRect pageRect = page->GetScreenRect();
+        for (wxStaticBox* box : boxes) {
+            SCOPED_TRACE(box->GetLabel().utf8_string());
+            EXPECT_TRUE(pageRect.Contains(box->GetScreenRect()))
+                << describe(box->GetScreenRect()) << " reaches out of the page "
+                << describe(pageRect) << " (onto the tab strip or below)";
+        }
+        for (std::size_t a = 0; a < boxes.size(); ++a) {
+            for (std::size_t b = a + 1; b < boxes.size(); ++b) {
+                EXPECT_FALSE(boxes[a]->GetScreenRect().Intersects(boxes[b]->GetScreenRect()))
+                    << "group boxes " << a << " and " << b << " overlap";
+            }
+        }
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            const PanelControl& c = controls[i];
+            SCOPED_TRACE(c.what);
+            const wxRect rect = c.window->GetScreenRect();
+            EXPECT_TRUE(pageRect.Contains(rect)) << describe(rect) << " not inside the page";
+            const wxRect interior = interiorOf(boxes[c.box]);
+            EXPECT_TRUE(interior.Contains(rect))
+                << describe(rect) << " not inside its group " << describe(interior);
+            const wxSize size = c.window->GetSize();
+            const wxSize minimum = gtkMinimumSize(c.window);
+            EXPECT_GE(size.GetWidth(), minimum.GetWidth()) << "narrower than GTK draws it whole";
+            EXPECT_GE(size.GetHeight(), minimum.GetHeight()) << "lower than GTK draws it whole";
+            if (c.showsText) {
+                const wxSize best = c.window->GetBestSize();
+                EXPECT_GE(size.GetWidth(), best.GetWidth()) << "its text is cut off";
+                EXPECT_GE(size.GetHeight(), best.GetHeight()) << "its text is cut off";
+            }
+            for (std::size_t j = 0; j < i; ++j) {
+                EXPECT_FALSE(rect.Intersects(controls[j].window->GetScreenRect()))
+                    << "overlaps " << controls[j].what;
+            }
+        }
+    }
+};
+
+TEST_F(MainPanelLayoutTest, EveryControlIsWholeInsideItsPageAndGroupAndOverlapsNoOther) {
+    const std::vector<PanelControl> controls = {
         {"fitness choice", fitnessChoice, 0, true},
         {"fitness label", labels[0], 0, true},
         {"population spin", spins[0], 0, true},
@@ -284,44 +327,16 @@ TEST_F(MainPanelTest, EveryControlIsWholeInsideItsPageAndGroupAndOverlapsNoOther
         {"visual", visual, 2, true},
         {"gauge", gauge, 2, false},
     };
-    ASSERT_EQ(page->GetChildren().size(), std::size(controls)) << "every control is walked";
+    ASSERT_EQ(page->GetChildren().size(), controls.size()) << "every control is walked";
 
-    const wxRect pageRect = page->GetScreenRect();
-    for (wxStaticBox* box : boxes) {
-        SCOPED_TRACE(box->GetLabel().utf8_string());
-        EXPECT_TRUE(pageRect.Contains(box->GetScreenRect()))
-            << describe(box->GetScreenRect()) << " reaches out of the page " << describe(pageRect)
-            << " (onto the tab strip)";
-    }
-    for (std::size_t a = 0; a < boxes.size(); ++a) {
-        for (std::size_t b = a + 1; b < boxes.size(); ++b) {
-            EXPECT_FALSE(boxes[a]->GetScreenRect().Intersects(boxes[b]->GetScreenRect()))
-                << "group boxes " << a << " and " << b << " overlap";
-        }
-    }
-
-    for (const Control& c : controls) {
-        SCOPED_TRACE(c.what);
-        const wxRect rect = c.window->GetScreenRect();
-        EXPECT_TRUE(pageRect.Contains(rect)) << describe(rect) << " not inside the page";
-        const wxRect interior = interiorOf(boxes[c.box]);
-        EXPECT_TRUE(interior.Contains(rect))
-            << describe(rect) << " not inside its group " << describe(interior);
-        const wxSize size = c.window->GetSize();
-        const wxSize minimum = gtkMinimumSize(c.window);
-        EXPECT_GE(size.GetWidth(), minimum.GetWidth()) << "narrower than GTK draws it whole";
-        EXPECT_GE(size.GetHeight(), minimum.GetHeight()) << "lower than GTK draws it whole";
-        if (c.showsText) {
-            const wxSize best = c.window->GetBestSize();
-            EXPECT_GE(size.GetWidth(), best.GetWidth()) << "its text is cut off";
-            EXPECT_GE(size.GetHeight(), best.GetHeight()) << "its text is cut off";
-        }
-        for (const Control& other : controls) {
-            if (&other < &c) {
-                EXPECT_FALSE(rect.Intersects(other.window->GetScreenRect()))
-                    << "overlaps " << other.what;
-            }
-        }
+    // Under a window manager the frame's 600 pixels include its title bar, which takes up to about
+    // 40 pixels from the panel (Xvfb alone has none); the page gets half of what is left.
+    const wxSize bare = panel->GetClientSize();
+    for (const int titleBar : {0, 40}) {
+        SCOPED_TRACE("title bar of " + std::to_string(titleBar) + " pixels");
+        panel->SetClientSize(bare.GetWidth(), bare.GetHeight() - titleBar);
+        pump(50ms);
+        expectWholeInsideGroupsWithoutOverlap(controls);
     }
 }
 
