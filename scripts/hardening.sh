@@ -1,43 +1,88 @@
 #!/usr/bin/env bash
 # Fuzzing, ThreadSanitizer and long-run checks, run by CI after the test suites:
-#   1. every libFuzzer target for FUZZ_SECONDS (all at once, one process each);
-#   2. the threaded tests (training driver, training thread, panel, log) under ThreadSanitizer;
-#   3. a soak: 200 generations at population 64, resident memory must stay flat;
+#   1. every libFuzzer target (one per tests/fuzz/*_fuzz.cpp) for FUZZ_SECONDS, at most
+#      FUZZ_PARALLEL at once: each must build, find nothing and run a minimum of inputs;
+#   2. the threaded tests under ThreadSanitizer: every one must be found, run and pass, no report;
+#   3. a soak: 200 generations at population 64 with the default parameters, structural mutations
+#      on: memory may grow only in step with the genomes;
 #   4. a short training of each build under valgrind: no leak, no memory error;
 #   5. the same short training in two processes: byte-identical standard output (both builds).
 # Each check runs even when an earlier one failed; the script fails when any did.
 # Environment: FUZZ_SECONDS (default 50), JOBS (default nproc), FUZZ_PARALLEL (default JOBS),
-# SKIP (e.g. "fuzz tsan").
+# SKIP (stages to leave out, any of "fuzz tsan soak leak repro"). A stage left out shows as
+# skipped; with CI set (CI=true) leaving one out is a failure, and only a stage that states why it
+# cannot run on the machine may be skipped.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 root=$PWD
 
+STAGES="fuzz tsan soak leak repro"
 FUZZ_SECONDS=${FUZZ_SECONDS:-50}
+# Every fuzz target must run at least this many inputs per second of FUZZ_SECONDS (5000 at the
+# default). The slowest, start_genome and population, ran about 1000 a second each with four
+# fuzzers on a busy 8-core machine.
+FUZZ_MIN_RUNS_PER_SECOND=100
 JOBS=${JOBS:-$(nproc)}
 FUZZ_PARALLEL=${FUZZ_PARALLEL:-$JOBS}
 SKIP=${SKIP:-}
 SOAK_POPULATION=64
 SOAK_GENERATIONS=200
-# Resident memory may grow by this much between the end of the warm-up and any later generation.
+# The soak trains with the repository's own parameter file and start genome, so its genomes grow
+# as a user's do. From the end of the warm-up on, resident memory may grow by SOAK_SLACK_KIB plus
+# SOAK_KIB_PER_GENE for every node or connection gene the population has gained over its size at
+# the warm-up's end (the largest size so far: the allocator keeps what a larger population took).
+# Measured: about 0.36 KiB of resident memory per gene gained.
 SOAK_WARMUP=20
-SOAK_BOUND_KIB=2048
+SOAK_SLACK_KIB=1024
+SOAK_KIB_PER_GENE=0.75
 
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp"
 
 summary=()
+skips=()
 failed=0
 script_start=$(date +%s)
 
 section() { echo; echo "=== Hardening: $*"; section_start=$(date +%s); }
-# record NAME STATUS DETAIL
+# record NAME STATUS DETAIL; STATUS is ok, FAIL or skip.
 record() {
   local took=$(($(date +%s) - section_start))
   summary+=("$(printf '%-16s %-5s %4ss  %s' "$1" "$2" "$took" "$3")")
-  [ "$2" = "ok" ] || failed=1
+  case $2 in
+    ok) ;;
+    skip) skips+=("$1") ;;
+    *) failed=1 ;;
+  esac
 }
-skipped() { [[ " $SKIP " == *" $1 "* ]]; }
+in_ci() { [ -n "${CI:-}" ] && [ "$CI" != false ] && [ "$CI" != 0 ]; }
+wanted() { [[ " $SKIP " != *" $1 "* ]]; }
+# leave_out NAME: a check that SKIP left out.
+leave_out() {
+  section_start=$(date +%s)
+  if in_ci; then
+    record "$1" FAIL "left out through SKIP; in CI every check runs"
+  else
+    record "$1" skip "left out through SKIP"
+  fi
+}
+# cannot_run NAME TOOL...: records a skip, naming what is missing, unless every tool is there.
+cannot_run() {
+  local name=$1 missing=()
+  shift
+  for tool in "$@"; do command -v "$tool" >/dev/null || missing+=("$tool"); done
+  [ ${#missing[@]} -gt 0 ] || return 1
+  echo "  cannot run here: ${missing[*]} not installed"
+  record "$name" skip "cannot run here: ${missing[*]} not installed"
+}
+
+for stage in $SKIP; do
+  if [[ " $STAGES " != *" $stage "* ]]; then
+    echo "SKIP names an unknown stage \"$stage\"; the stages are: $STAGES" >&2
+    exit 2
+  fi
+done
 
 configure_and_build() {  # DIR TARGETS... -- CMAKE_ARGS...
   local dir=$1; shift
@@ -51,20 +96,36 @@ configure_and_build() {  # DIR TARGETS... -- CMAKE_ARGS...
 }
 
 # --- 1. fuzzers -------------------------------------------------------------------------------
+# fuzz_runs LOG: the inputs libFuzzer ran, from its closing "Done N runs" line or its final stats.
+fuzz_runs() {
+  local runs
+  runs=$(sed -n 's/^Done \([0-9][0-9]*\) runs in .*/\1/p' "$1" | tail -1)
+  [ -n "$runs" ] || runs=$(sed -n 's/^stat::number_of_executed_units: *\([0-9][0-9]*\).*/\1/p' "$1" | tail -1)
+  echo "${runs:-0}"
+}
+
 run_fuzzers() {
-  section "fuzz targets, ${FUZZ_SECONDS} s each"
+  local min_runs=$((FUZZ_MIN_RUNS_PER_SECOND * FUZZ_SECONDS))
+  section "fuzz targets, ${FUZZ_SECONDS} s each, at least $min_runs inputs each"
+  cannot_run fuzz clang clang++ && return
   if ! CC=clang CXX=clang++ configure_and_build build-fuzz tarvo_fuzzers -- -DTARVO_BUILD_FUZZ=ON \
       -DTARVO_SANITIZE=address,undefined -DTARVO_BUILD_TESTS=OFF -DTARVO_BUILD_BENCH=OFF \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
-    record fuzz FAIL "fuzz build failed (build-fuzz/build.log)"
+    record fuzz FAIL "fuzz build failed (build-fuzz/configure.log, build-fuzz/build.log)"
     return
   fi
   local work=build-fuzz/fuzz-work
   rm -rf "$work"
-  local names=() pids=()
-  for exe in build-fuzz/tests/fuzz/*_fuzzer; do
-    local name
-    name=$(basename "$exe" _fuzzer)
+  local names=() pids=() missing=()
+  # One target per harness source; an executable left over from a removed harness is not run.
+  for source in tests/fuzz/*_fuzz.cpp; do
+    local name exe
+    name=$(basename "$source" _fuzz.cpp)
+    exe=build-fuzz/tests/fuzz/${name}_fuzzer
+    if [ ! -x "$exe" ]; then
+      missing+=("$name")
+      continue
+    fi
     mkdir -p "$work/$name/corpus" "$work/$name/artifacts"
     # Seeds and regressions are read, never written: new inputs go to the work corpus.
     local seeds=(tests/fuzz/corpus/"$name")
@@ -76,13 +137,18 @@ run_fuzzers() {
       "$work/$name/corpus" "${seeds[@]}" </dev/null >"$work/$name/log" 2>&1 &
     names+=("$name"); pids+=($!)
   done
-  local findings=()
+  local findings=() few=()
   for i in "${!names[@]}"; do
-    local name=${names[$i]}
+    local name=${names[$i]} runs
     if wait "${pids[$i]}"; then
-      local runs
-      runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$name/log")
-      echo "  $name: no finding in ${runs:-?} inputs"
+      runs=$(fuzz_runs "$work/$name/log")
+      if [ "$runs" -ge "$min_runs" ]; then
+        echo "  $name: no finding in $runs inputs"
+      else
+        few+=("$name ($runs)")
+        echo "  $name: only $runs inputs, fewer than $min_runs; log $work/$name/log"
+        tail -5 "$work/$name/log"
+      fi
     else
       findings+=("$name")
       echo "  $name: FINDING; log $work/$name/log, input:"
@@ -90,61 +156,112 @@ run_fuzzers() {
       grep -E 'ERROR|SUMMARY|runtime error' "$work/$name/log" | head -5
     fi
   done
-  if [ ${#names[@]} -eq 0 ]; then
-    record fuzz FAIL "no fuzz target was built"
-  elif [ ${#findings[@]} -eq 0 ]; then
-    record fuzz ok "${#names[@]} targets: ${names[*]}"
+  local problems=()
+  [ ${#missing[@]} -eq 0 ] || problems+=("not built: ${missing[*]}")
+  [ ${#findings[@]} -eq 0 ] || problems+=("findings in: ${findings[*]}")
+  [ ${#few[@]} -eq 0 ] || problems+=("fewer than $min_runs inputs: ${few[*]}")
+  if [ ${#names[@]} -eq 0 ] && [ ${#missing[@]} -eq 0 ]; then
+    record fuzz FAIL "no fuzz harness found in tests/fuzz"
+  elif [ ${#problems[@]} -eq 0 ]; then
+    record fuzz ok "${#names[@]} targets, each >= $min_runs inputs: ${names[*]}"
   else
-    echo "  Keep each input under tests/fuzz/regressions/<target>/ once the reader is fixed."
-    record fuzz FAIL "findings in: ${findings[*]}"
+    [ ${#findings[@]} -eq 0 ] ||
+      echo "  Keep each input under tests/fuzz/regressions/<target>/ once the reader is fixed."
+    local IFS=';'
+    record fuzz FAIL "${problems[*]}"
   fi
 }
 
 # --- 2. ThreadSanitizer -----------------------------------------------------------------------
-# Every test of the executables whose code runs a training thread or hands work between threads.
+# Every test of these executables runs: the ones whose code runs a training thread or hands work
+# between threads. Add a new threaded test executable here.
 TSAN_TESTS=(training_tests training_ga_tests training_gui_tests app_gui_tests app_ga_gui_tests
   tarvo_process_tests)
 
+xvfb() { xvfb-run -a -s '-screen 0 1024x768x24' "$@"; }
+
+# tsan_list TARGET: prints the suites of the target's enabled tests, one a line; fails, saying
+# why, when the executable is missing, cannot list its tests or lists none.
+tsan_list() {
+  local exe list=build-tsan/list-$1
+  exe=$(find build-tsan/tests -type f -name "$1" -perm -u+x | head -1)
+  if [ -z "$exe" ]; then
+    echo "$1: no executable" >&2
+    return 1
+  fi
+  if ! xvfb "$exe" --gtest_list_tests >"$list.out" 2>"$list.err"; then
+    echo "$1: listing its tests failed, see $list.err" >&2
+    return 1
+  fi
+  # Suites are flush left ("Suite." plus an optional "  # TypeParam" note), tests indented.
+  awk '/^[^ ]/ { suite = $1; sub(/\.$/, "", suite); next }
+       /^  [^ ]/ && suite !~ /^DISABLED_/ && $1 !~ /^DISABLED_/ { print suite "." $1 }' \
+    "$list.out" >"$list.tests"
+  sed 's/\.[^.]*$//' "$list.tests" | sort -u >"$list.suites"
+  if [ ! -s "$list.suites" ]; then
+    echo "$1: lists no enabled test, see $list.out" >&2
+    return 1
+  fi
+  cat "$list.suites"
+}
+
+# Suite and test name, without a parameter's index or text: "Suite.Test/3" is "Suite.Test".
+test_key() { sed 's/^\([^.]*\.[^/ ]*\).*/\1/'; }
+
 run_tsan() {
   section "threaded tests under ThreadSanitizer"
+  cannot_run tsan xvfb-run && return
   if ! configure_and_build build-tsan "${TSAN_TESTS[@]}" -- -DTARVO_SANITIZE=thread \
       -DTARVO_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
     record tsan FAIL "TSan build failed (build-tsan/build.log)"
     return
   fi
-  # Select the tests by their suites, listed by the executables themselves.
-  local suites=()
+  local suites=() problems=() listed=build-tsan/listed-tests
+  : >"$listed"
   for target in "${TSAN_TESTS[@]}"; do
-    local exe
-    exe=$(find build-tsan/tests -type f -name "$target" -perm -u+x | head -1)
-    [ -n "$exe" ] || continue
-    while read -r suite; do suites+=("$suite"); done < <(
-      xvfb-run -a -s '-screen 0 1024x768x24' "$exe" --gtest_list_tests 2>/dev/null |
-        sed -n 's/^\([A-Za-z0-9_/]*\)\.\( *#.*\)*$/\1/p')
+    local found
+    if found=$(tsan_list "$target" 2>build-tsan/list-problem); then
+      while read -r suite; do suites+=("$suite"); done <<<"$found"
+      cat "build-tsan/list-$target.tests" >>"$listed"
+    else
+      problems+=("$(cat build-tsan/list-problem)")
+    fi
   done
   if [ ${#suites[@]} -eq 0 ]; then
-    record tsan FAIL "no threaded test found"
+    printf '  %s\n' "${problems[@]}"
+    record tsan FAIL "no threaded test found: ${problems[*]}"
     return
   fi
-  local regex
+  local regex log=build-tsan/tsan-tests.log status=0
   regex="^($(printf '%s\n' "${suites[@]}" | sort -u | paste -sd'|'))\\."
-  local log=build-tsan/tsan-tests.log
-  (cd build-tsan && xvfb-run -a -s '-screen 0 1024x768x24' \
-    ctest --output-on-failure -j"$JOBS" -R "$regex" >"$root/$log" 2>&1)
-  local reports failures
+  (cd build-tsan && xvfb ctest --output-on-failure -j"$JOBS" -R "$regex" >"$root/$log" 2>&1) ||
+    status=$?
+  local reports ran failures unpassed
   reports=$(grep -c 'WARNING: ThreadSanitizer' "$log")
-  # Tests that fail without a report: timing under the sanitizer's slowdown, listed, not fatal
-  # here (the plain suites hold their results).
-  failures=$(sed -n 's/^ *[0-9]* - \(.*\) (\(Failed\|Timeout\|Subprocess aborted\|Exception\))$/\1 (\2)/p' "$log")
-  if [ "$reports" -gt 0 ] || grep -q 'ThreadSanitizer: ' "$log"; then
-    grep -A12 'WARNING: ThreadSanitizer' "$log" | head -60
-    record tsan FAIL "$reports ThreadSanitizer reports, see $log"
-  elif ! grep -q 'tests passed' "$log"; then
-    tail -20 "$log"
-    record tsan FAIL "the threaded tests did not run, see $log"
+  ran=$(sed -n 's/^[0-9]*% tests passed, [0-9]* tests* failed out of \([0-9]*\).*/\1/p' "$log")
+  failures=$(sed -n 's/^ *[0-9]* - \(.*\) (\(.*\))$/\1 (\2)/p' "$log")
+  # Every test the executables list must have passed under ctest. ctest names a parameterised
+  # test by its parameter's text instead of its index, so both sides are compared without either.
+  unpassed=$(awk 'NR == FNR { passed[$0]++; next } { listed[$0]++ }
+    END { for (k in listed) if (listed[k] > passed[k] + 0) print k " (" listed[k] - passed[k] " of " listed[k] ")" }' \
+    <(sed -n 's/^ *[0-9][0-9]*\/[0-9][0-9]* Test *#[0-9][0-9]*: \(.*\) Passed .*/\1/p' "$log" | test_key) \
+    <(test_key <"$listed"))
+  [ "$reports" -eq 0 ] || grep -A12 'WARNING: ThreadSanitizer' "$log" | head -60
+  [ -z "$failures" ] || printf '  failed:\n%s\n' "$failures" | sed 's/^/    /'
+  [ "$reports" -eq 0 ] || problems+=("$reports ThreadSanitizer reports")
+  [ -z "$failures" ] || problems+=("$(grep -c . <<<"$failures") tests failed or timed out")
+  [ "$status" -eq 0 ] || problems+=("ctest exited with $status")
+  [ -n "$ran" ] || problems+=("ctest ran no test")
+  if [ -n "$unpassed" ]; then
+    printf '  listed but not passed:\n%s\n' "$unpassed" | head -20 | sed 's/^/    /'
+    problems+=("$(grep -c . <<<"$unpassed") listed tests did not pass")
+  fi
+  if [ ${#problems[@]} -eq 0 ]; then
+    record tsan ok "no ThreadSanitizer report; all $(wc -l <"$listed") listed tests passed"
   else
-    [ -n "$failures" ] && printf '  failed without a report:\n%s\n' "$failures" | sed 's/^/    /'
-    record tsan ok "no ThreadSanitizer report; $(grep -E 'tests passed' "$log")"
+    [ -n "$failures" ] || [ "$reports" -ne 0 ] || tail -20 "$log"
+    local IFS=';'
+    record tsan FAIL "${problems[*]}; see $log"
   fi
 }
 
@@ -163,35 +280,40 @@ build_driver() {
 }
 
 run_soak() {
-  section "soak: $SOAK_GENERATIONS generations at population $SOAK_POPULATION"
+  section "soak: $SOAK_GENERATIONS generations at population $SOAK_POPULATION, default parameters"
   local memory=build-hardening/soak-memory.txt
-  # No structural mutation: the genomes keep their size, so any growth is memory not given back.
-  if ! "$driver" tests/data/hardening/soak "$SOAK_POPULATION" "$SOAK_GENERATIONS" --memory \
+  if ! "$driver" . "$SOAK_POPULATION" "$SOAK_GENERATIONS" --memory \
       >build-hardening/soak.out 2>build-hardening/soak.err; then
     record soak FAIL "the training failed (build-hardening/soak.err)"
     return
   fi
+  # "memory GENERATION RSS_KIB GENES", and "memory end RSS_KIB".
   grep '^memory ' build-hardening/soak.err >"$memory"
   local verdict
-  verdict=$(awk -v warmup="$SOAK_WARMUP" -v bound="$SOAK_BOUND_KIB" '
+  verdict=$(awk -v warmup="$SOAK_WARMUP" -v slack="$SOAK_SLACK_KIB" -v per_gene="$SOAK_KIB_PER_GENE" '
     $2 == "end" { end = $3; next }
-    $2 == 0 { first = $3 }
-    $2 == warmup { base = $3 }
-    $2 >= warmup && $3 > peak { peak = $3; at = $2 }
-    { last = $3; count++ }
+    { count++; last = $3; last_genes = $4 }
+    $2 == 0 { first = $3; first_genes = $4 }
+    $2 == warmup { base = $3; genes = $4; most = $4 }
+    $2 > warmup {
+      if ($4 > most) most = $4
+      allowed = slack + per_gene * (most - genes)
+      if ($3 - base - allowed > worst || worst == "") { worst = $3 - base - allowed; at = $2; at_allowed = allowed }
+    }
     END {
-      if (count < warmup + 2 || base == 0) { print "FAIL too few generations"; exit }
-      growth = peak - base
-      printf "%s rss KiB: gen 0 %d, gen %d %d, last gen %d, peak %d (gen %d), growth %d KiB (bound %d), end %d\n",
-        (growth <= bound ? "ok" : "FAIL"), first, warmup, base, last, peak, at, growth, bound, end
+      if (count < warmup + 2 || base == 0 || genes == 0) { print "FAIL too few generations or no gene counts"; exit }
+      printf "%s rss KiB (genes): gen 0 %d (%d), gen %d %d (%d), last %d (%d), end %d; worst gen %d: %d KiB over gen %d, allowed %d\n",
+        (worst <= 0 ? "ok" : "FAIL"), first, first_genes, warmup, base, genes, last, last_genes, end,
+        at, worst + at_allowed, warmup, at_allowed
     }' "$memory")
   echo "  ${verdict#* }"
-  awk 'NR % 25 == 1 && $2 != "end" { printf "  gen %3d: %6d KiB\n", $2, $3 }' "$memory"
+  awk 'NR % 25 == 1 && $2 != "end" { printf "  gen %3d: %6d KiB, %6d genes\n", $2, $3, $4 }' "$memory"
   record soak "${verdict%% *}" "${verdict#* }"
 }
 
 run_leak() {  # NAME DRIVER
   section "leak check ($1): a short training under valgrind"
+  cannot_run "$1" valgrind && return
   local log=build-hardening/$1-valgrind.log
   if valgrind --leak-check=full --show-leak-kinds=definite,indirect,possible \
       --errors-for-leak-kinds=definite,indirect,possible --error-exitcode=3 --log-file="$log" \
@@ -222,22 +344,37 @@ run_reproducibility() {  # NAME DRIVER
   fi
 }
 
-skipped fuzz || run_fuzzers
-skipped tsan || run_tsan
-if build_driver; then
-  skipped soak || run_soak
-  skipped leak || run_leak leak "$driver"
-  skipped leak || run_leak leak_ga "${driver}_ga"
-  skipped repro || run_reproducibility repro "$driver"
-  skipped repro || run_reproducibility repro_ga "${driver}_ga"
-fi
+if wanted fuzz; then run_fuzzers; else leave_out fuzz; fi
+if wanted tsan; then run_tsan; else leave_out tsan; fi
+driver_built=0
+if wanted soak || wanted leak || wanted repro; then build_driver && driver_built=1; fi
+# training_check STAGE NAME COMMAND...: one check on the driver.
+training_check() {
+  local stage=$1 name=$2
+  shift 2
+  if ! wanted "$stage"; then
+    leave_out "$name"
+  elif [ $driver_built -eq 0 ]; then
+    section_start=$(date +%s)
+    record "$name" FAIL "not run: the driver did not build"
+  else
+    "$@"
+  fi
+}
+training_check soak soak run_soak
+training_check leak leak run_leak leak "$driver"
+training_check leak leak_ga run_leak leak_ga "${driver}_ga"
+training_check repro repro run_reproducibility repro "$driver"
+training_check repro repro_ga run_reproducibility repro_ga "${driver}_ga"
 
 echo
 echo "=== Hardening summary"
 printf '  %s\n' "${summary[@]}"
 total=$(($(date +%s) - script_start))
-if [ $failed -eq 0 ]; then
+if [ $failed -eq 0 ] && [ ${#skips[@]} -eq 0 ]; then
   echo "Hardening: all checks passed in ${total} s"
+elif [ $failed -eq 0 ]; then
+  echo "Hardening: no check failed, but not all ran: skipped ${skips[*]}; after ${total} s"
 else
   echo "Hardening: FAILED (see above) after ${total} s"
 fi

@@ -60,6 +60,12 @@ class EvolutionController {
     // The body of every training thread: marks the training as running and announces it, runs it,
     // then clears the mark and announces the end.
     void runAnnouncedExperiment();
+#ifndef TARVO_LAYERED_BUILD
+    // Node and connection genes of every genome of the current population, 0 without one. Reads
+    // the population unguarded: call it on the training thread only, e.g. from a listener served by
+    // the default direct delivery.
+    long countPopulationGenes();
+#endif
     float getProgress();
     void setProgress(float progress);
     ExperimentParameters getExperimentParameters();

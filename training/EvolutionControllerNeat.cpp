@@ -6,6 +6,7 @@
 
 #include "common/Assert.h"
 #include "neat/Genome.h"
+#include "neat/Organism.h"
 #include "neat/Population.h"
 #include "neat/neat_params.h"
 #include "training/EvolutionController.h"
@@ -88,6 +89,17 @@ void EvolutionController::destroyPopulation() {
     }
     delete mPopulation;
     mPopulation = nullptr;
+}
+
+long EvolutionController::countPopulationGenes() {
+    long genes = 0;
+    if (mPopulation != nullptr) {
+        for (const Organism* organism : mPopulation->organisms) {
+            genes +=
+                static_cast<long>(organism->genome->nodes.size() + organism->genome->genes.size());
+        }
+    }
+    return genes;
 }
 
 bool EvolutionController::runGeneration(int generation) {

@@ -1,7 +1,8 @@
 # The fuzz targets and the libraries (main variant) each one links. Shared by the fuzzer build
 # (tests/fuzz) and the regression replay in the normal suite (tests/hardening), so that both always
-# cover the same readers. A target joins once every function its harness calls is defined in the
-# sources of its folders, so that a reader still being written never breaks the build.
+# cover the same readers. Each target names the functions its harness calls; one that is no longer
+# defined in the sources of its folders stops the configuration, so that no target is ever dropped
+# unnoticed. Every *_fuzz.cpp of this folder must be listed here.
 set(TARVO_FUZZ_TARGETS "")
 
 # tarvo_fuzz_target(NAME DEFINES <regex>... IN <folder>... LIBS <library>...)
@@ -22,7 +23,8 @@ function(tarvo_fuzz_target name)
       endif()
     endforeach()
     if(NOT defined)
-      return()
+      message(FATAL_ERROR "Fuzz target ${name}: no source in ${ARG_IN} defines \"${pattern}\"; "
+        "update its patterns in ${CMAKE_CURRENT_FUNCTION_LIST_FILE}")
     endif()
   endforeach()
   set(TARVO_FUZZ_TARGETS ${TARVO_FUZZ_TARGETS} ${name} PARENT_SCOPE)
@@ -55,3 +57,13 @@ tarvo_fuzz_target(start_genome IN training neat LIBS training
           "^bool Population::epoch\\(" "^bool Network::activate\\(" "Network::load_sensor_values\\(")
 tarvo_fuzz_target(parameter_check IN training neat LIBS training
   DEFINES "^bool TrainingFiles::checkParameterFile\\(" "^void read_neat_parameters\\(")
+
+# A harness without an entry above would never be fuzzed nor replayed.
+file(GLOB harnesses RELATIVE ${TARVO_FUZZ_DIR} ${TARVO_FUZZ_DIR}/*_fuzz.cpp)
+foreach(harness ${harnesses})
+  string(REGEX REPLACE "_fuzz\\.cpp$" "" name ${harness})
+  if(NOT name IN_LIST TARVO_FUZZ_TARGETS)
+    message(FATAL_ERROR "tests/fuzz/${harness} has no tarvo_fuzz_target entry in "
+      "${CMAKE_CURRENT_LIST_FILE}")
+  endif()
+endforeach()

@@ -6,7 +6,8 @@
 // DIR holds "tarvo_params.ne" and "genes/tarvo_start_genes". The training's own output goes to
 // the standard output stream unchanged, so that two runs can be compared byte for byte. With
 // --memory the resident set size before every generation and at the end goes to the standard
-// error stream, one "memory GENERATION KIB" line each ("end" for the last).
+// error stream, one "memory GENERATION KIB GENES" line each ("end" for the last), GENES being the
+// node and connection genes of the whole population (left out in the layered build and at the end).
 #include <unistd.h>
 
 #include <cstdio>
@@ -33,15 +34,23 @@ long resident_kib() {
 }
 
 // Progress is sent once before every generation, and once (0) when the training ends.
+// Direct delivery calls it on the training thread, where the population may be read.
 class MemoryProbe : public EvolutionListener {
   public:
     void onNotification(int type, int value) override {
         (void)value;
         if (type == NOTIFY_PROGRESS && mGeneration < mGenerations) {
-            std::fprintf(stderr, "memory %d %ld\n", mGeneration++, resident_kib());
+            std::fprintf(stderr, "memory %d %ld", mGeneration++, resident_kib());
+#ifndef TARVO_LAYERED_BUILD
+            std::fprintf(stderr, " %ld",
+                         EvolutionController::getInstance()->countPopulationGenes());
+#endif
+            std::fprintf(stderr, "\n");
         }
     }
-    void setGenerations(int generations) { mGenerations = generations; }
+    void setGenerations(int generations) {
+        mGenerations = generations;
+    }
 
   private:
     int mGeneration = 0;
