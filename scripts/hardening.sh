@@ -56,6 +56,12 @@ record() {
     *) failed=1 ;;
   esac
 }
+joined() {  # ITEM...: the items, separated by "; "
+  local out=$1
+  shift
+  for item in "$@"; do out+="; $item"; done
+  echo "$out"
+}
 in_ci() { [ -n "${CI:-}" ] && [ "$CI" != false ] && [ "$CI" != 0 ]; }
 wanted() { [[ " $SKIP " != *" $1 "* ]]; }
 # leave_out NAME: a check that SKIP left out.
@@ -92,7 +98,7 @@ configure_and_build() {  # DIR TARGETS... -- CMAKE_ARGS...
   mkdir -p "$dir"
   cmake -S . -B "$dir" "$@" >"$dir/configure.log" 2>&1 || { tail -30 "$dir/configure.log"; return 1; }
   cmake --build "$dir" -j"$JOBS" --target "${targets[@]}" >"$dir/build.log" 2>&1 ||
-    { grep -E 'error|Error' "$dir/build.log" | head -30; return 1; }
+    { grep -E 'error|Error|No rule' "$dir/build.log" | head -30; return 1; }
 }
 
 # --- 1. fuzzers -------------------------------------------------------------------------------
@@ -167,8 +173,7 @@ run_fuzzers() {
   else
     [ ${#findings[@]} -eq 0 ] ||
       echo "  Keep each input under tests/fuzz/regressions/<target>/ once the reader is fixed."
-    local IFS=';'
-    record fuzz FAIL "${problems[*]}"
+    record fuzz FAIL "$(joined "${problems[@]}")"
   fi
 }
 
@@ -225,11 +230,11 @@ run_tsan() {
       cat "build-tsan/list-$target.tests" >>"$listed"
     else
       problems+=("$(cat build-tsan/list-problem)")
+      echo "  $(cat build-tsan/list-problem)"
     fi
   done
   if [ ${#suites[@]} -eq 0 ]; then
-    printf '  %s\n' "${problems[@]}"
-    record tsan FAIL "no threaded test found: ${problems[*]}"
+    record tsan FAIL "no threaded test found: $(joined "${problems[@]}")"
     return
   fi
   local regex log=build-tsan/tsan-tests.log status=0
@@ -239,7 +244,7 @@ run_tsan() {
   local reports ran failures unpassed
   reports=$(grep -c 'WARNING: ThreadSanitizer' "$log")
   ran=$(sed -n 's/^[0-9]*% tests passed, [0-9]* tests* failed out of \([0-9]*\).*/\1/p' "$log")
-  failures=$(sed -n 's/^ *[0-9]* - \(.*\) (\(.*\))$/\1 (\2)/p' "$log")
+  failures=$(sed -n 's/^[[:space:]]*[0-9][0-9]* - \(.*\) (\(.*\))$/\1 (\2)/p' "$log")
   # Every test the executables list must have passed under ctest. ctest names a parameterised
   # test by its parameter's text instead of its index, so both sides are compared without either.
   unpassed=$(awk 'NR == FNR { passed[$0]++; next } { listed[$0]++ }
@@ -247,21 +252,24 @@ run_tsan() {
     <(sed -n 's/^ *[0-9][0-9]*\/[0-9][0-9]* Test *#[0-9][0-9]*: \(.*\) Passed .*/\1/p' "$log" | test_key) \
     <(test_key <"$listed"))
   [ "$reports" -eq 0 ] || grep -A12 'WARNING: ThreadSanitizer' "$log" | head -60
-  [ -z "$failures" ] || printf '  failed:\n%s\n' "$failures" | sed 's/^/    /'
+  if [ -n "$failures" ]; then
+    echo "  failed:"
+    sed 's/^/    /' <<<"$failures"
+  fi
   [ "$reports" -eq 0 ] || problems+=("$reports ThreadSanitizer reports")
   [ -z "$failures" ] || problems+=("$(grep -c . <<<"$failures") tests failed or timed out")
   [ "$status" -eq 0 ] || problems+=("ctest exited with $status")
   [ -n "$ran" ] || problems+=("ctest ran no test")
   if [ -n "$unpassed" ]; then
-    printf '  listed but not passed:\n%s\n' "$unpassed" | head -20 | sed 's/^/    /'
+    echo "  listed but not passed:"
+    head -20 <<<"$unpassed" | sed 's/^/    /'
     problems+=("$(grep -c . <<<"$unpassed") listed tests did not pass")
   fi
   if [ ${#problems[@]} -eq 0 ]; then
     record tsan ok "no ThreadSanitizer report; all $(wc -l <"$listed") listed tests passed"
   else
     [ -n "$failures" ] || [ "$reports" -ne 0 ] || tail -20 "$log"
-    local IFS=';'
-    record tsan FAIL "${problems[*]}; see $log"
+    record tsan FAIL "$(joined "${problems[@]}"); see $log"
   fi
 }
 
