@@ -101,6 +101,22 @@ TEST_F(TrainingRunTest, ProgressRunsBeforeEveryGenerationAndEndsAtZero) {
     EXPECT_EQ(EvolutionController::getInstance()->getProgress(), 0.0f);
 }
 
+// The default start genome has 26 node and 165 connection genes; the population is gone once the
+// training has ended.
+TEST_F(TrainingRunTest, GeneCountCoversTheWholePopulationWhileItLives) {
+    std::vector<long> counts;
+    train(1, 2, 4, [&counts](int type, int) {
+        if (type == NOTIFY_PROGRESS) {
+            counts.push_back(EvolutionController::getInstance()->countPopulationGenes());
+        }
+    });
+
+    ASSERT_EQ(counts.size(), 3u);
+    EXPECT_EQ(counts[0], 4 * (26 + 165));
+    EXPECT_GE(counts[1], 4 * (26 + 165));
+    EXPECT_EQ(counts[2], 0);
+}
+
 TEST_F(TrainingRunTest, NoRunsStillReadsTheParametersAndReportsZero) {
     const TrainingRecord record = train(0, 3, 4);
 
