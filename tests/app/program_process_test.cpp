@@ -97,6 +97,21 @@ double processorSeconds(pid_t pid) {
     return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// Waits until the process has settled after its start: under a tenth of a second of processor
+// time in half a second. A slow build (a sanitizer's) keeps busy for seconds after its window
+// appears, which would pass for a training, and may drop a click made meanwhile.
+bool waitUntilIdle(pid_t pid, std::chrono::seconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        const double before = processorSeconds(pid);
+        std::this_thread::sleep_for(500ms);
+        if (processorSeconds(pid) - before < 0.1) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 // The program's window has the same layout as the one opened here, so its Begin Training button
@@ -118,7 +133,7 @@ TEST_F(ProgramProcessTest, ExitDuringATrainingEndsTheProgramAtOnceWithoutACrash)
     ASSERT_GT(program.pid, 0);
     std::string output;
     ASSERT_TRUE(pumpUntil([] { return xWindowExists("Tarvo"); }, 30s)) << "no window appeared";
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(waitUntilIdle(program.pid, 30s)) << "the program stayed busy after its start";
 
     // A training keeps one processor busy: that is how this test sees that the click arrived.
     wxUIActionSimulator user;
