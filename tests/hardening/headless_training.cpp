@@ -48,9 +48,7 @@ class MemoryProbe : public EvolutionListener {
             std::fprintf(stderr, "\n");
         }
     }
-    void setGenerations(int generations) {
-        mGenerations = generations;
-    }
+    void setGenerations(int generations) { mGenerations = generations; }
 
   private:
     int mGeneration = 0;
