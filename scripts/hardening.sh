@@ -18,10 +18,10 @@ root=$PWD
 
 STAGES="fuzz tsan soak leak repro"
 FUZZ_SECONDS=${FUZZ_SECONDS:-50}
-# Every fuzz target must run at least this many inputs per second of FUZZ_SECONDS (5000 at the
-# default). The slowest, start_genome and population, ran about 1000 a second each with four
-# fuzzers on a busy 8-core machine.
-FUZZ_MIN_RUNS_PER_SECOND=100
+# Every fuzz target must run at least this many inputs per second of FUZZ_SECONDS (1000 at the
+# default). The slowest, start_genome, ran about 1200 a second pinned to 2 cores (two fuzzers at
+# once) and 100 a second with eight at once on an overloaded 8-core machine.
+FUZZ_MIN_RUNS_PER_SECOND=20
 JOBS=${JOBS:-$(nproc)}
 FUZZ_PARALLEL=${FUZZ_PARALLEL:-$JOBS}
 SKIP=${SKIP:-}
