@@ -67,6 +67,17 @@ bool Network::activate() {
     return true;
 }
 
+void Network::clear_activation_state() {
+    for (Node* n : all_nodes) {
+        n->activation_count = 0;
+        n->activation = 0.0;
+        n->last_activation = 0.0;
+        n->last_activation2 = 0.0;
+        n->active_sum = 0.0;
+        n->is_active = false;
+    }
+}
+
 bool Network::has_inactive_output() const {
     for (const Node* n : outputs) {
         if (n->activation_count == 0)

@@ -57,6 +57,10 @@ class Network {
 
     void reset_activations();
     void check_activations_reset();
+    // Every node as build_phenotype made it, nothing fired: unlike reset_activations it also clears
+    // the pass flags and sums, and nodes the outputs' walk does not reach, so that the next
+    // activations do not depend on earlier ones. Allocates nothing.
+    void clear_activation_state();
 
     void add_input(Node* node);
     void add_output(Node* node);

@@ -1,9 +1,12 @@
 #include "training/StandingFitnessFunction.h"
 
+#include <iostream>
+
 #include "common/Assert.h"
 #include "common/Ode/ODEBox.h"
 #include "common/Ode/ODEHuman.h"
 #include "common/Ode/ODESimulator.h"
+#include "common/Ode/OdeMessages.h"
 #include "common/Ode/Scene.h"
 
 #ifdef TARVO_LAYERED_BUILD
@@ -60,6 +63,7 @@ StandingFitnessFunction::~StandingFitnessFunction() {
 
 void StandingFitnessFunction::setupScene() {
     ODESimulator::prepareThread();
+    OdeMessages::startCounting();
     Scene* scene = Scene::getInstance();
     ODESimulator* simulator = scene->mSimulator;
 
@@ -77,6 +81,8 @@ void StandingFitnessFunction::setupScene() {
 void StandingFitnessFunction::cleanupScene() {
     Scene::getInstance()->clear();
     mHumanPtr = nullptr;
+    // One line for the whole training on the error stream, where ODE printed each message.
+    OdeMessages::reportAndRestart(std::cerr);
 }
 
 bool StandingFitnessFunction::evaluate(build::Individual* individual) {

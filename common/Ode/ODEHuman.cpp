@@ -162,6 +162,21 @@ void ODEHuman::placePart(ODEObject* part, float x, float y, float z) {
     dBodySetQuaternion(body, q);
 }
 
+void ODEHuman::restoreSpaceOrder() {
+    const std::array<ODEObject*, NUM_PARTS> creationOrder = {
+        mTorso,          mHead,          mUpperArmMinusX, mUpperArmPlusX,
+        mLowerArmMinusX, mLowerArmPlusX, mUpperLegMinusX, mUpperLegPlusX,
+        mLowerLegMinusX, mLowerLegPlusX, mFootMinusX,     mFootPlusX};
+    for (ODEObject* part : creationOrder) {
+        dGeomID geom = part->getGeom();
+        dSpaceID space = dGeomGetSpace(geom);
+        if (space != nullptr) {
+            dSpaceRemove(space, geom);
+            dSpaceAdd(space, geom);
+        }
+    }
+}
+
 // The arms hang beside the torso, tops level with its top; the legs hang under it, inset from its
 // sides; each foot sits under its lower leg, pushed forwards by half the leg's depth. The +x parts
 // use the lengths of their -x twins.
@@ -180,6 +195,7 @@ void ODEHuman::resetPose(Vector3 centre) {
     const ODEBox& ll = *mLowerLegMinusX;
     const ODEBox& f = *mFootMinusX;
 
+    restoreSpaceOrder();
     placePart(mTorso, x, y, z);
     placePart(mHead, x, y + ty + r, z);
 

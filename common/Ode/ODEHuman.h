@@ -25,7 +25,8 @@ class ODEHuman : public ODEObject {
     ODEHuman(ODESimulator* simulator, bool useModels, float x, float y, float z, float scale);
     ~ODEHuman() override;
 
-    // Back to the rest pose around the torso centre, motionless and with no force or torque.
+    // Back to the rest pose around the torso centre, motionless and with no force or torque, with
+    // the parts' geometries in the order a new figure has in its space.
     void resetPose(Vector3 centre);
 
     // The torso's position.
@@ -48,8 +49,9 @@ class ODEHuman : public ODEObject {
     void dampVelocity(float factor) override;
     void setLinearVel(float x, float y, float z);
 
-    // The brain stays the caller's; it must outlive the updates that use it.
-    void setBrain(build::Brain* brain) { mBrain = brain; }
+    // The brain stays the caller's; it must outlive the updates that use it. Its state from any
+    // earlier use is cleared, so that the body's motion from here on depends on the brain alone.
+    void setBrain(build::Brain* brain);
     build::Brain* getBrain() const { return mBrain; }
     // One sense-think-act cycle; its torques act during the next physics step.
     void updateBrain();
@@ -95,6 +97,10 @@ class ODEHuman : public ODEObject {
   private:
     void createParts(ODESimulator* simulator, bool useModels, float scale);
     void createHinges(ODESimulator* simulator);
+    // ODE orders a space's geometries by how they moved, and collision and contact order (and so
+    // the solver's rounding) follow that order: putting the parts back in creation order, each to
+    // the front as when it was made, gives every evaluation the order of a fresh figure.
+    void restoreSpaceOrder();
     // Puts one part at (x, y, z) in the rest orientation, at rest.
     void placePart(ODEObject* part, float x, float y, float z);
 };

@@ -9,6 +9,13 @@ constexpr float HINGE_GAINS[ODEHuman::NUM_BRAIN_OUTPUTS] = {1, 1, 1, 1, 5, 5, 10
 
 }  // namespace
 
+void ODEHuman::setBrain(build::Brain* brain) {
+    mBrain = brain;
+    if (mBrain != nullptr) {
+        clearBrainState(*mBrain);
+    }
+}
+
 // Sensors: the head's velocity, its height above the -x foot, then the hinge angles in the
 // output order, so sensor 4 + k reads the hinge that output k drives.
 void ODEHuman::readSensors(build::BrainValue* values) {

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "common/Ode/OdeMessages.h"
+
 namespace {
 
 // The near callback receives no simulator; the constructor publishes what it needs here.
@@ -42,7 +44,10 @@ void collideSpaces(void* data, dGeomID o1, dGeomID o2) {
 
 void ODESimulator::prepareThread() {
     static std::once_flag initialised;
-    std::call_once(initialised, [] { dInitODE2(0); });
+    std::call_once(initialised, [] {
+        dInitODE2(0);
+        OdeMessages::install();
+    });
     // ODE keeps per-thread collision caches; allocating them twice on a thread is harmless, but
     // the call is not free, so each thread does it once.
     thread_local bool threadReady = false;

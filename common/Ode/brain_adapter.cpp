@@ -17,6 +17,9 @@ int runBrain(LayeredNet& brain, const float* sensors, int numSensors, float* out
     return maxOutputs;
 }
 
+// A layered network is feed-forward: each evaluation starts from its inputs alone.
+void clearBrainState(LayeredNet& /*brain*/) {}
+
 float hingeTorque(float output, float gain) {
     return output * (build::MAX_JOINT_TORQUE * gain);
 }
@@ -48,6 +51,10 @@ int runBrain(Network& brain, const double* sensors, int numSensors, double* outp
         ++count;
     }
     return count;
+}
+
+void clearBrainState(Network& brain) {
+    brain.clear_activation_state();
 }
 
 float hingeTorque(double output, float gain) {

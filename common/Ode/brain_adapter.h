@@ -11,6 +11,10 @@
 int runBrain(build::Brain& brain, const build::BrainValue* sensors, int numSensors,
              build::BrainValue* outputs, int maxOutputs);
 
+// Forgets whatever the brain kept from earlier updates, so that what it answers depends only on
+// the sensor values it is fed from now on.
+void clearBrainState(build::Brain& brain);
+
 // The torque one brain output applies to a hinge of the given gain.
 float hingeTorque(build::BrainValue output, float gain);
 

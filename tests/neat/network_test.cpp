@@ -315,6 +315,36 @@ TEST(Walks, ResetClearsEveryActivationAndTheCheckFindsNoLeftovers) {
     EXPECT_EQ(text.find("\nALERT: (S1"), std::string::npos);
 }
 
+TEST(Walks, ClearedNetworkActivatesAsAFreshOne) {
+    // The output comes before the hidden node that feeds it: a pass flag left over from earlier
+    // activations would let the output fire before its source has, with a sum of 0.
+    const std::string entries =
+        "node 1 0 1 1 node 2 0 0 2 node 3 0 0 0 gene 0 1 3 1 0 1 0 1 gene 0 3 2 1 0 2 0 1";
+    Built fresh(entries);
+    Built used(entries);
+    const double earlier = -0.4;
+    for (int i = 0; i < 3; ++i) {
+        used.net->load_sensor_values(&earlier);
+        used.net->activate();
+    }
+    used.net->clear_activation_state();
+
+    const double value = 0.7;
+    for (Built* b : {&fresh, &used}) {
+        b->net->load_sensor_values(&value);
+        b->net->activate();
+    }
+    EXPECT_EQ(used.node(2)->activation, sigmoid(sigmoid(value)));
+    for (std::size_t i = 0; i < fresh.net->all_nodes.size(); ++i) {
+        const Node* a = fresh.net->all_nodes[i];
+        const Node* b = used.net->all_nodes[i];
+        EXPECT_EQ(b->activation_count, a->activation_count) << "node " << a->node_id;
+        EXPECT_EQ(b->activation, a->activation) << "node " << a->node_id;
+        EXPECT_EQ(b->last_activation, a->last_activation) << "node " << a->node_id;
+        EXPECT_EQ(b->last_activation2, a->last_activation2) << "node " << a->node_id;
+    }
+}
+
 TEST(NetworkPrint, ListsInputsAndOutputsWithOrWithoutAName) {
     Built b("node 1 0 1 1 node 2 0 1 3 node 3 0 0 2 node 4 0 0 2");
     CoutCapture capture;

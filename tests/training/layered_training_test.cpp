@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <list>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "layered_net/LayeredNet.h"
 #include "layered_net/NetPopulation.h"
+#include "neat/neat_random.h"
 #include "training/EvolutionController.h"
 #include "training/StandingFitnessFunction.h"
 #include "training_test_support.h"
@@ -71,6 +73,40 @@ TEST(LayeredTrainingTest, TwoTrainingsPrintTheSameOutput) {
     const TrainingRecord first = runTraining(smallTraining(1, 2, 8), emptyDirectory.path());
     const TrainingRecord second = runTraining(smallTraining(1, 2, 8), emptyDirectory.path());
     EXPECT_EQ(first.output, second.output);
+}
+
+// Each network's score, in list order, after evaluating them in the given order.
+std::vector<double> scoresAfterEvaluating(StandingFitnessFunction& fitness,
+                                          const std::vector<LayeredNet*>& nets,
+                                          const std::vector<LayeredNet*>& order) {
+    for (LayeredNet* net : order) {
+        fitness.evaluate(net);
+    }
+    std::vector<double> scores;
+    for (const LayeredNet* net : nets) {
+        scores.push_back(net->getScore());
+    }
+    return scores;
+}
+
+TEST(LayeredTrainingTest, ScoreDependsOnTheNetworkAloneWhateverWasEvaluatedBefore) {
+    seed_random(1);
+    std::list<LayeredNet*> population;
+    createNetPopulation(population, 16);
+    const std::vector<LayeredNet*> nets(population.begin(), population.end());
+    const std::vector<LayeredNet*> reversed(nets.rbegin(), nets.rend());
+    std::vector<double> inOrder;
+    {
+        StandingFitnessFunction fitness;
+        inOrder = scoresAfterEvaluating(fitness, nets, nets);
+        EXPECT_EQ(scoresAfterEvaluating(fitness, nets, reversed), inOrder);
+        EXPECT_EQ(scoresAfterEvaluating(fitness, nets, nets), inOrder);
+    }
+    // A new training's first evaluation scores as a world that evaluated many before it.
+    StandingFitnessFunction fresh;
+    fresh.evaluate(nets.back());
+    EXPECT_EQ(nets.back()->getScore(), inOrder.back());
+    destroyNetPopulation(population);
 }
 
 TEST(LayeredTrainingTest, EvaluationStoresTheScoreInTheNetwork) {

@@ -2,8 +2,12 @@
 
 #include <cmath>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "common/Ode/OdeMessages.h"
 #include "common/Ode/human_world.h"
 
 namespace {
@@ -21,6 +25,52 @@ class HumanTest : public ::testing::Test {
     HumanWorld world;
     ODEHuman& human = *world.human;
 };
+
+// Where each part's geometry stands in the space's list, in part order.
+std::vector<int> spaceOrder(const ODEHuman& figure) {
+    dSpaceID space = dGeomGetSpace(figure.mTorso->getGeom());
+    std::vector<int> order;
+    for (const ODEObject* part : figure.getParts()) {
+        for (int i = 0; i < dSpaceGetNumGeoms(space); ++i) {
+            if (dSpaceGetGeom(space, i) == part->getGeom()) {
+                order.push_back(i);
+            }
+        }
+    }
+    return order;
+}
+
+TEST_F(HumanTest, ResetGivesTheSpaceTheOrderOfAFreshFigure) {
+    const std::vector<int> fresh = spaceOrder(human);
+    ASSERT_EQ(fresh.size(), static_cast<size_t>(ODEHuman::NUM_PARTS));
+    // Falling moves the parts, and ODE moves each geometry that moved to the front of the list.
+    world.step(200);
+    ASSERT_NE(spaceOrder(human), fresh);
+    human.resetPose(kStartPosition);
+    EXPECT_EQ(spaceOrder(human), fresh);
+}
+
+// The rest pose has the thighs overlapping and many contacts of depth 0; ODE's solver answers
+// that once, at the first step. The message is counted, not printed.
+TEST_F(HumanTest, SolverReportsTheRestPoseOnceAndTheMessageIsCountedNotPrinted) {
+    OdeMessages::startCounting();
+    testing::internal::CaptureStderr();
+    world.step(1);
+    const long afterFirstStep = OdeMessages::count();
+    world.step(60);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(afterFirstStep, 1);
+    EXPECT_EQ(OdeMessages::count(), 1);
+
+    std::ostringstream report;
+    OdeMessages::reportAndRestart(report);
+    EXPECT_EQ(report.str(),
+              "ODE messages during this training: 1 (the first: \"ODE Message 3: LCP internal "
+              "error, s <= 0 (s=0.0000e+00)\")\n");
+    std::ostringstream nothing;
+    OdeMessages::reportAndRestart(nothing);
+    EXPECT_EQ(nothing.str(), "");
+}
 
 TEST_F(HumanTest, PartsHaveTheirScaledSizes) {
     EXPECT_NEAR(human.mTorso->getLengthX(), 1.3f, kTol);
