@@ -20,7 +20,11 @@ EvaluationLoop::EvaluationLoop(int stepBudget, float fallHeight, float stepSize)
 
 EvaluationResult EvaluationLoop::run(EvaluationBody& body, FitnessFunction& stopSource,
                                      Timer& timer) const {
-    GraphicsController* graphics = GraphicsController::getInstance();
+    return run(body, stopSource, timer, GraphicsController::getInstance());
+}
+
+EvaluationResult EvaluationLoop::run(EvaluationBody& body, FitnessFunction& stopSource,
+                                     Timer& timer, GraphicsController* display) const {
     EvaluationResult result;
     result.stepsLeft = mStepBudget;
     float heightSum = 0.0f;
@@ -37,7 +41,7 @@ EvaluationResult EvaluationLoop::run(EvaluationBody& body, FitnessFunction& stop
             break;
         }
         const double stepSize = mStepSize;
-        const bool realTime = graphics->isWindowOpen();
+        const bool realTime = display != nullptr && display->isWindowOpen();
         double budget = realTime ? carried + timer.getElapsedSeconds() : FAST_PASS_SECONDS;
         while (stepSize <= budget) {
             body.step();
@@ -52,9 +56,13 @@ EvaluationResult EvaluationLoop::run(EvaluationBody& body, FitnessFunction& stop
         ++result.passes;
         if (stopSource.isStopRequested()) {
             result.stopped = true;
-            graphics->setVisualMode(false);
+            if (display != nullptr) {
+                display->setVisualMode(false);
+            }
         }
-        graphics->update();
+        if (display != nullptr) {
+            display->update();
+        }
         std::this_thread::yield();
     }
 

@@ -6,6 +6,7 @@
 #define TARVO_TRAINING_EVALUATIONLOOP_H
 
 class FitnessFunction;
+class GraphicsController;
 class Timer;
 
 // What the loop drives.
@@ -33,8 +34,13 @@ class EvaluationLoop {
   public:
     EvaluationLoop(int stepBudget, float fallHeight, float stepSize);
 
-    // Resets the timer, runs the passes and scores them. A stop seen on stopSource switches visual
-    // mode off; the evaluation itself still runs to its normal end.
+    // Resets the timer, runs the passes and scores them. While display's window is open the passes
+    // keep real time, and display is updated after every pass; a stop seen on stopSource switches
+    // its visual mode off. Without a display (a helper thread, which has no window) every pass is
+    // a fast-mode pass. The evaluation itself runs to its normal end either way.
+    EvaluationResult run(EvaluationBody& body, FitnessFunction& stopSource, Timer& timer,
+                         GraphicsController* display) const;
+    // The training thread's evaluation, shown in the visualization window.
     EvaluationResult run(EvaluationBody& body, FitnessFunction& stopSource, Timer& timer) const;
 
     // Mean height less the feet term, divided by 0.003 per step left when the body fell early;

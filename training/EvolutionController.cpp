@@ -60,6 +60,11 @@ void EvolutionController::setWorkingDirectory(const std::string& directory) {
     mWorkingDirectory = directory;
 }
 
+void EvolutionController::setEvaluationThreads(int threads) {
+    std::lock_guard<std::mutex> guard(mSettingsLock);
+    mEvaluationThreads = threads;
+}
+
 // --- worker thread ---------------------------------------------------------------------------
 
 void EvolutionController::setTraining(int training) {
@@ -150,11 +155,16 @@ std::string EvolutionController::pathOf(const char* relativePath) {
 }
 
 void EvolutionController::createFitnessFunction() {
+    int threads = 0;
+    {
+        std::lock_guard<std::mutex> guard(mSettingsLock);
+        threads = mEvaluationThreads;
+    }
     std::lock_guard<std::mutex> guard(mFitnessFunctionLock);
     FitnessFunction* fitnessFunction = nullptr;
     switch (getExperimentParameters().fitnessType) {
         case FITNESS_STANDING:
-            fitnessFunction = new StandingFitnessFunction();
+            fitnessFunction = new StandingFitnessFunction(threads);
             break;
         case FITNESS_RESERVED_1:
         case FITNESS_RESERVED_2:

@@ -51,6 +51,9 @@ class EvolutionController {
     // Folder in which the parameter and start-genome files are looked up; empty (the default) means
     // the process's working directory.
     void setWorkingDirectory(const std::string& directory);
+    // Threads the next trainings evaluate their generations on, the training thread included; 0
+    // (the default) means one per core. For tests and measurements: it changes no score.
+    void setEvaluationThreads(int threads);
 
     // --- worker thread ------------------------------------------------------------------------
     void setTraining(int training);
@@ -120,6 +123,7 @@ class EvolutionController {
 #endif
     NotificationDelivery mDelivery;
     std::string mWorkingDirectory;
+    int mEvaluationThreads = 0;
     std::mutex mSettingsLock;
 
     static EvolutionController* mInstance;

@@ -9,23 +9,23 @@
 
 #ifdef TARVO_LAYERED_BUILD
 bool FitnessFunction::evaluatePopulation(const std::list<LayeredNet*>& nets) {
-    for (LayeredNet* net : nets) {
-        if (evaluate(net)) {
-            return true;
-        }
-    }
-    return false;
+    mIndividuals.assign(nets.begin(), nets.end());
+    return evaluateIndividuals(mIndividuals);
 }
 #else
 bool FitnessFunction::evaluatePopulation(Population* population) {
-    for (Organism* organism : population->organisms) {
-        if (evaluate(organism)) {
+    return evaluateIndividuals(population->organisms);
+}
+#endif
+
+bool FitnessFunction::evaluateIndividuals(const std::vector<build::Individual*>& individuals) {
+    for (build::Individual* individual : individuals) {
+        if (evaluate(individual)) {
             return true;
         }
     }
     return false;
 }
-#endif
 
 bool FitnessFunction::isStopRequested() {
     std::lock_guard<std::mutex> guard(mStopLock);

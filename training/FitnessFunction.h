@@ -6,6 +6,7 @@
 
 #include <list>
 #include <mutex>
+#include <vector>
 
 #include "common/BuildConfig.h"
 
@@ -39,9 +40,16 @@ class FitnessFunction {
     bool isStopRequested();
     void setStopRequested(bool stop);
 
+  protected:
+    // Scores the individuals in list order with evaluate; the first evaluation that saw a stop
+    // ends the walk and the answer is true.
+    virtual bool evaluateIndividuals(const std::vector<build::Individual*>& individuals);
+
   private:
     bool mStopRequested = false;
     std::mutex mStopLock;
+    // A generation that comes as a list, copied in list order; kept to reuse its storage.
+    std::vector<build::Individual*> mIndividuals;
 };
 
 #endif

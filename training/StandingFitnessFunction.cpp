@@ -3,101 +3,87 @@
 #include <iostream>
 
 #include "common/Assert.h"
-#include "common/Ode/ODEBox.h"
-#include "common/Ode/ODEHuman.h"
 #include "common/Ode/ODESimulator.h"
 #include "common/Ode/OdeMessages.h"
 #include "common/Ode/Scene.h"
-
-#ifdef TARVO_LAYERED_BUILD
-#include "layered_net/LayeredNet.h"
-#else
-#include "neat/Organism.h"
-#endif
+#include "training/GraphicsController.h"
 
 namespace {
 
-constexpr float HUMAN_SCALE = 1.3f;
-
-// The human as the evaluation loop sees it: every step is a scene step and a brain update.
-class HumanBody : public EvaluationBody {
-  public:
-    HumanBody(Scene* scene, ODEHuman* human) : mScene(scene), mHuman(human) {}
-    float getHeadHeight() override { return mHuman->getHeadPosition().y; }
-    void step() override {
-        mScene->step();
-        mHuman->updateBrain();
-    }
-    float getFeetDistanceZ() override { return mHuman->getFeetDistanceZ(); }
-
-  private:
-    Scene* mScene;
-    ODEHuman* mHuman;
-};
-
-#ifdef TARVO_LAYERED_BUILD
-LayeredNet* brainOf(LayeredNet* net) {
-    return net;
+// Helpers step aside while the window is open or about to open: then every individual is
+// evaluated on the training thread, one at a time, in real time.
+bool windowLeavesHelpersFree() {
+    GraphicsController* graphics = GraphicsController::getInstance();
+    return !graphics->isVisualMode() && !graphics->isWindowOpen();
 }
-void storeFitness(LayeredNet* net, double fitness) {
-    net->setScore(fitness);
-}
-#else
-Network* brainOf(Organism* organism) {
-    return organism->network;
-}
-void storeFitness(Organism* organism, double fitness) {
-    organism->fitness = fitness;
-}
-#endif
 
 }  // namespace
 
-StandingFitnessFunction::StandingFitnessFunction() {
+StandingFitnessFunction::StandingFitnessFunction(int threads) {
     StandingFitnessFunction::setupScene();
+    const int total = threads > 0 ? threads : EvaluationTeam::machineThreads();
+    const StandingWorld::Setup helperSetup = setup();
+    // Once a stop is requested no helper starts another individual; the evaluations under way see
+    // the stop and end the generation.
+    mTeam = std::make_unique<EvaluationTeam>(
+        total - 1, [this, helperSetup] { return StandingWorld::inOwnScene(*this, helperSetup); },
+        [this] { return !isStopRequested() && windowLeavesHelpersFree(); });
 }
 
 StandingFitnessFunction::~StandingFitnessFunction() {
+    mTeam.reset();
     StandingFitnessFunction::cleanupScene();
+}
+
+StandingWorld::Setup StandingFitnessFunction::setup() const {
+    return StandingWorld::Setup{mStepsPerEvaluation, mFallHeight, mStartPosition};
 }
 
 void StandingFitnessFunction::setupScene() {
     ODESimulator::prepareThread();
     OdeMessages::startCounting();
-    Scene* scene = Scene::getInstance();
-    ODESimulator* simulator = scene->mSimulator;
-
-    // Static ground whose top face lies at height 0.
-    ODEBox* ground =
-        new ODEBox(simulator, false, false, "", "", 0.0f, -1.0f, 0.0f, 40.0f, 2.0f, 40.0f);
-    ground->setPosition(0.0f, -1.0f, 0.0f);
-    scene->addObject(ground);
-
-    mHumanPtr = new ODEHuman(simulator, false, mStartPosition.x, mStartPosition.y, mStartPosition.z,
-                             HUMAN_SCALE);
-    scene->addObject(mHumanPtr);
+    mWorld = std::make_unique<StandingWorld>(Scene::getInstance(), *this,
+                                             GraphicsController::getInstance(), setup());
+    mHumanPtr = mWorld->getHuman();
 }
 
 void StandingFitnessFunction::cleanupScene() {
+    mWorld.reset();
     Scene::getInstance()->clear();
     mHumanPtr = nullptr;
     // One line for the whole training on the error stream, where ODE printed each message.
     OdeMessages::reportAndRestart(std::cerr);
 }
 
+int StandingFitnessFunction::getStepsLeft() const {
+    return getLastEvaluation().stepsLeft;
+}
+
+const EvaluationResult& StandingFitnessFunction::getLastEvaluation() const {
+    static const EvaluationResult none;
+    return mWorld ? mWorld->getLastEvaluation() : none;
+}
+
 bool StandingFitnessFunction::evaluate(build::Individual* individual) {
     if (!TARVO_ASSERT(mHumanPtr)) {
         return false;
     }
-    Scene* scene = Scene::getInstance();
-    mHumanPtr->resetPose(mStartPosition);
-    mHumanPtr->setBrain(brainOf(individual));
+    return mWorld->evaluate(individual);
+}
 
-    HumanBody body(scene, mHumanPtr);
-    const EvaluationLoop loop(mStepsPerEvaluation, mFallHeight, scene->mStepSize);
-    mLastEvaluation = loop.run(body, *this, scene->mTimer);
-    mStepsLeft = mLastEvaluation.stepsLeft;
-
-    storeFitness(individual, mLastEvaluation.fitness);
-    return mLastEvaluation.stopped;
+bool StandingFitnessFunction::evaluateIndividuals(
+    const std::vector<build::Individual*>& individuals) {
+    if (!TARVO_ASSERT(mHumanPtr)) {
+        return false;
+    }
+    const bool stopped = mTeam->evaluate(individuals, *mWorld);
+    // The training thread's last evaluation may have ended before the helpers' did, and the
+    // window kept what it had then: it follows visual mode now. A stop ends visual mode however
+    // it was seen, as it does when the training thread's own evaluation sees it.
+    GraphicsController* graphics = GraphicsController::getInstance();
+    if (stopped) {
+        graphics->setVisualMode(false);
+    }
+    graphics->update();
+    return stopped;
 }

@@ -6,28 +6,11 @@
 
 namespace {
 
-// The near callback receives no simulator; the constructor publishes what it needs here.
-dWorldID gContactWorld = nullptr;
-dJointGroupID gContactGroup = nullptr;
-bool gSoftContacts = false;
-float gSensedDepth = -1.0f;
-
 bool isSensorPairIgnored(unsigned long bits1, unsigned long bits2) {
     return (bits1 == ODESimulator::SENSOR_COLLIDE_BITS &&
             bits2 == ODESimulator::SENSOR_IGNORED_COLLIDE_BITS) ||
            (bits1 == ODESimulator::SENSOR_IGNORED_COLLIDE_BITS &&
             bits2 == ODESimulator::SENSOR_COLLIDE_BITS);
-}
-
-void fillSurface(dSurfaceParameters& surface) {
-    surface = dSurfaceParameters{};
-    surface.mu = dInfinity;
-    if (gSoftContacts) {
-        surface.mode = dContactSoftCFM | dContactSlip1 | dContactSlip2 | dContactApprox1;
-        surface.slip1 = ODESimulator::SOFT_SLIP;
-        surface.slip2 = ODESimulator::SOFT_SLIP;
-        surface.soft_cfm = ODESimulator::SOFT_CFM;
-    }
 }
 
 void collideSpaces(void* data, dGeomID o1, dGeomID o2) {
@@ -59,38 +42,48 @@ void ODESimulator::prepareThread() {
 
 ODESimulator::ODESimulator(float gravityY, bool softContacts) {
     prepareThread();
-    gSoftContacts = softContacts;
+    mSoftContacts = softContacts;
     mSensedDepth = -1.0f;
     mWorld = dWorldCreate();
     dWorldSetGravity(mWorld, 0, gravityY, 0);
     mSpace = dSimpleSpaceCreate(nullptr);
     mContactGroup = dJointGroupCreate(0);
-    gContactWorld = mWorld;
-    gContactGroup = mContactGroup;
     dWorldSetERP(mWorld, WORLD_ERP);
     dWorldSetCFM(mWorld, WORLD_CFM);
+    mThreading = dThreadingAllocateSelfThreadedImplementation();
+    dWorldSetStepThreadingImplementation(mWorld, dThreadingImplementationGetFunctions(mThreading),
+                                         mThreading);
 }
 
 ODESimulator::~ODESimulator() {
+    // The world still uses its threading implementation while it is destroyed.
     dWorldDestroy(mWorld);
+    dThreadingFreeImplementation(mThreading);
     dJointGroupDestroy(mContactGroup);
     // The space goes too, or it leaks; its geometries belong to their objects and are only
     // detached from it.
     dSpaceSetCleanup(mSpace, 0);
     dSpaceDestroy(mSpace);
-    if (gContactWorld == mWorld) {
-        gContactWorld = nullptr;
-        gContactGroup = nullptr;
-    }
 }
 
 void ODESimulator::step(float dt) {
     prepareThread();
-    gSensedDepth = -1.0f;
-    dSpaceCollide(mSpace, nullptr, &ODESimulator::nearCallback);
-    mSensedDepth = gSensedDepth;
+    mStepSensedDepth = -1.0f;
+    dSpaceCollide(mSpace, this, &ODESimulator::nearCallback);
+    mSensedDepth = mStepSensedDepth;
     dWorldStep(mWorld, dt);
     dJointGroupEmpty(mContactGroup);
+}
+
+void ODESimulator::fillSurface(dSurfaceParameters& surface) const {
+    surface = dSurfaceParameters{};
+    surface.mu = dInfinity;
+    if (mSoftContacts) {
+        surface.mode = dContactSoftCFM | dContactSlip1 | dContactSlip2 | dContactApprox1;
+        surface.slip1 = SOFT_SLIP;
+        surface.slip2 = SOFT_SLIP;
+        surface.soft_cfm = SOFT_CFM;
+    }
 }
 
 void ODESimulator::nearCallback(void* data, dGeomID o1, dGeomID o2) {
@@ -98,6 +91,10 @@ void ODESimulator::nearCallback(void* data, dGeomID o1, dGeomID o2) {
         collideSpaces(data, o1, o2);
         return;
     }
+    static_cast<ODESimulator*>(data)->collidePair(o1, o2);
+}
+
+void ODESimulator::collidePair(dGeomID o1, dGeomID o2) {
     const unsigned long bits1 = dGeomGetCollideBits(o1);
     const unsigned long bits2 = dGeomGetCollideBits(o2);
     if (isSensorPairIgnored(bits1, bits2)) {
@@ -119,8 +116,8 @@ void ODESimulator::nearCallback(void* data, dGeomID o1, dGeomID o2) {
     if (bits1 == SENSOR_COLLIDE_BITS || bits2 == SENSOR_COLLIDE_BITS) {
         if (n >= 1) {
             const float depth = static_cast<float>(points[0].depth);
-            if (gSensedDepth == -1.0f || depth < gSensedDepth) {
-                gSensedDepth = depth;
+            if (mStepSensedDepth == -1.0f || depth < mStepSensedDepth) {
+                mStepSensedDepth = depth;
             }
         }
         return;
@@ -130,7 +127,7 @@ void ODESimulator::nearCallback(void* data, dGeomID o1, dGeomID o2) {
         dContact contact{};
         fillSurface(contact.surface);
         contact.geom = points[i];
-        dJointID joint = dJointCreateContact(gContactWorld, gContactGroup, &contact);
+        dJointID joint = dJointCreateContact(mWorld, mContactGroup, &contact);
         dJointAttach(joint, b1, b2);
     }
 }

@@ -5,7 +5,9 @@
 
 // The rigid-body world with its collision space and contact handling, advanced one fixed step at a
 // time. Its geometries make contact joints for one step only. A geometry whose collide bits are
-// SENSOR_COLLIDE_BITS makes no contacts and instead reports how deeply it penetrates.
+// SENSOR_COLLIDE_BITS makes no contacts and instead reports how deeply it penetrates. Simulators
+// share nothing, so that several threads may each step one of their own at the same time; every
+// call on one simulator and its objects happens on one thread at a time.
 class ODESimulator {
   public:
     static constexpr int MAX_CONTACTS = 64;
@@ -16,8 +18,6 @@ class ODESimulator {
     static constexpr dReal SOFT_SLIP = 0.1;
     static constexpr dReal SOFT_CFM = 0.01;
 
-    // The near callback works through process-wide state, so the most recently constructed
-    // simulator is the one whose steps make contacts; one simulator steps at a time.
     ODESimulator(float gravityY, bool softContacts);
     // ODE itself stays initialised: it is set up once per process and other simulators may follow.
     ~ODESimulator();
@@ -38,13 +38,23 @@ class ODESimulator {
     // Smallest sensor penetration of the last step; -1 when no sensor touched anything.
     float getSensedDepth() const { return mSensedDepth; }
 
+    // ODE's near callback; data is the simulator whose world receives the contact joints.
     static void nearCallback(void* data, dGeomID o1, dGeomID o2);
 
   private:
+    void collidePair(dGeomID o1, dGeomID o2);
+    void fillSurface(dSurfaceParameters& surface) const;
+
     dWorldID mWorld;
     dSpaceID mSpace;
     dJointGroupID mContactGroup;
     float mSensedDepth;
+    bool mSoftContacts;
+    // Collected by the near callback during the current step's collision pass.
+    float mStepSensedDepth = -1.0f;
+    // ODE's default threading implementation is shared by every world and fails when two threads
+    // step two worlds at once, so each world gets one of its own.
+    dThreadingImplementationID mThreading;
 };
 
 #endif

@@ -7,15 +7,19 @@
 #include "common/graphics/SceneObject.h"
 #include "common/graphics/Timer.h"
 
-// The process-wide simulated world: the physics simulator, the fixed step, a wall-clock timer and
-// the drawable objects, which the scene owns. Created on first use and never destroyed; used on
-// the training thread only.
+// A simulated world: the physics simulator, the fixed step, a wall-clock timer and the objects,
+// which the scene owns. The process-wide scene (getInstance) is the training thread's: created on
+// first use, never destroyed, and the one the visualization draws. A thread that evaluates beside
+// it builds a scene of its own and uses and destroys it on that thread; nothing draws it.
 class Scene {
   public:
     static constexpr float GRAVITY_Y = -68.67f;
     static constexpr float STEP_SIZE = 0.015f;
 
     static Scene* getInstance();
+
+    Scene();
+    ~Scene();
 
     // Takes ownership of the object; it is drawn after every object added before it.
     void addObject(SceneObject* object);
@@ -36,11 +40,6 @@ class Scene {
     ODESimulator* mSimulator;
     Timer mTimer;
     float mStepSize;
-
-  private:
-    Scene();
-    // Never runs: the scene lives until the process ends.
-    ~Scene();
 };
 
 #endif

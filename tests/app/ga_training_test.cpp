@@ -15,7 +15,8 @@ class LayeredTrainingFromPanelTest : public TrainingFromPanelTest {};
 TEST_F(LayeredTrainingFromPanelTest, RunsAShortTrainingFromThePanelAndStopsALongOne) {
     ASSERT_TRUE(build::kLayeredBuild);
 
-    setTraining(8, 2, 1);
+    // Long enough that even on every core the training outlasts the click.
+    setTraining(64, 6, 1);
     clickWithMouse(begin);
     EXPECT_EQ(enabledStates(), trainingStates());
     ASSERT_TRUE(finishedCount(1, 120s));
@@ -32,7 +33,7 @@ TEST_F(LayeredTrainingFromPanelTest, RunsAShortTrainingFromThePanelAndStopsALong
         EXPECT_EQ(line.find("Beginning of Generation"), std::string::npos)
             << "the layered build prints no generation start";
     }
-    EXPECT_EQ(generationLines, 2);
+    EXPECT_EQ(generationLines, 6);
 
     panel->clearLog();
     setTraining(64, 1000, 5);

@@ -45,7 +45,8 @@ std::vector<int> positionsInOrder(const std::vector<std::string>& lines,
 }  // namespace
 
 TEST_F(TrainingFromPanelTest, ShortTrainingShowsItsConsoleLinesInOrderAndMovesTheGauge) {
-    setTraining(8, 3, 2);
+    // 64 organisms a generation, so that even on every core the training outlasts the click.
+    setTraining(64, 3, 2);
     clickWithMouse(begin);
     // The training state is taken at once, before the worker's started notification.
     EXPECT_EQ(enabledStates(), trainingStates());

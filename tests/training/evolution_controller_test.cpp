@@ -182,6 +182,34 @@ TEST_F(TrainingRunTest, TwoTrainingsInOneProcessPrintTheSameOutput) {
     EXPECT_EQ(first.notifications, second.notifications);
 }
 
+TEST_F(TrainingRunTest, OutputIsTheSameOnOneTwoAndEightThreads) {
+    EvolutionController* controller = EvolutionController::getInstance();
+    std::vector<TrainingRecord> records;
+    for (int threads : {1, 2, 8}) {
+        controller->setEvaluationThreads(threads);
+        records.push_back(train(1, 4, 32));
+    }
+    controller->setEvaluationThreads(0);
+
+    ASSERT_FALSE(records[0].output.empty());
+    for (size_t i = 1; i < records.size(); ++i) {
+        EXPECT_EQ(records[i].output, records[0].output);
+        EXPECT_EQ(records[i].notifications, records[0].notifications);
+    }
+}
+
+// The rest pose makes ODE's solver report at the first step of every evaluation; a training
+// prints one line about it on the error stream instead of one per evaluation.
+TEST_F(TrainingRunTest, OdeMessagesOfATrainingMakeOneLineOnTheErrorStream) {
+    testing::internal::CaptureStderr();
+    train(1, 2, 8);
+    const std::string errors = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_EQ(errors.rfind("ODE messages during this training: ", 0), 0u) << errors;
+    EXPECT_NE(errors.find("LCP internal error"), std::string::npos) << errors;
+}
+
 TEST_F(TrainingRunTest, StopFromAnotherThreadEndsTheTrainingCleanly) {
     EvolutionController* controller = EvolutionController::getInstance();
     std::thread stopper;

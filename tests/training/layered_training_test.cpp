@@ -109,6 +109,23 @@ TEST(LayeredTrainingTest, ScoreDependsOnTheNetworkAloneWhateverWasEvaluatedBefor
     destroyNetPopulation(population);
 }
 
+TEST(LayeredTrainingTest, OutputIsTheSameOnOneTwoAndEightThreads) {
+    ScratchDirectory emptyDirectory;
+    EvolutionController* controller = EvolutionController::getInstance();
+    std::vector<TrainingRecord> records;
+    for (int threads : {1, 2, 8}) {
+        controller->setEvaluationThreads(threads);
+        records.push_back(runTraining(smallTraining(1, 4, 32), emptyDirectory.path()));
+    }
+    controller->setEvaluationThreads(0);
+
+    ASSERT_FALSE(records[0].output.empty());
+    for (size_t i = 1; i < records.size(); ++i) {
+        EXPECT_EQ(records[i].output, records[0].output);
+        EXPECT_EQ(records[i].notifications, records[0].notifications);
+    }
+}
+
 TEST(LayeredTrainingTest, EvaluationStoresTheScoreInTheNetwork) {
     StandingFitnessFunction fitness;
     LayeredNet net(NET_NUM_INPUTS, NET_HIDDEN_SPEC, NET_NUM_OUTPUTS, LAYERED_SIGMOID);

@@ -133,11 +133,16 @@ TEST(StandingFitnessFunctionTest, ScoreDependsOnTheNetworkAloneWhateverWasEvalua
     }
 }
 
-TEST(StandingFitnessFunctionTest, StopScoresTheCurrentOrganismAndSkipsTheRest) {
-    StandingFitnessFunction fitness;
+class StopOnThreadsTest : public ::testing::TestWithParam<int> {};
+
+// Every thread finishes the organism it took when the stop came and takes no other one.
+TEST_P(StopOnThreadsTest, StopScoresTheOrganismsUnderEvaluationAndSkipsTheRest) {
+    const int threads = GetParam();
+    StandingFitnessFunction fitness(threads);
+    ASSERT_EQ(fitness.getThreadCount(), threads);
     Genome* genome = TrainingFiles::readStartGenome(START_GENOME, "start genome");
     ASSERT_NE(genome, nullptr);
-    Population population(genome, 4);
+    Population population(genome, 16);
     delete genome;
     for (Organism* organism : population.organisms) {
         organism->fitness = -1.0;
@@ -146,10 +151,17 @@ TEST(StandingFitnessFunctionTest, StopScoresTheCurrentOrganismAndSkipsTheRest) {
 
     EXPECT_TRUE(fitness.evaluatePopulation(&population));
 
-    EXPECT_NE(population.organisms[0]->fitness, -1.0);
-    for (size_t i = 1; i < population.organisms.size(); ++i) {
-        EXPECT_EQ(population.organisms[i]->fitness, -1.0);
-    }
+    // Organisms are handed out in list order, so the scored ones lead the list.
+    const std::vector<Organism*>& organisms = population.organisms;
+    const auto firstUnscored = std::find_if(organisms.begin(), organisms.end(),
+                                            [](const Organism* o) { return o->fitness == -1.0; });
+    const long scored = firstUnscored - organisms.begin();
+    EXPECT_GE(scored, 1);
+    EXPECT_LE(scored, threads);
+    EXPECT_TRUE(std::all_of(firstUnscored, organisms.end(),
+                            [](const Organism* o) { return o->fitness == -1.0; }));
 }
+
+INSTANTIATE_TEST_SUITE_P(Threads, StopOnThreadsTest, ::testing::Values(1, 4));
 
 }  // namespace

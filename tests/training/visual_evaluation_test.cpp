@@ -9,6 +9,7 @@
 
 #include "neat/Genome.h"
 #include "neat/Organism.h"
+#include "neat/Population.h"
 #include "training/GraphicsController.h"
 #include "training/StandingFitnessFunction.h"
 #include "training/TrainingFiles.h"
@@ -71,6 +72,43 @@ TEST(VisualEvaluationTest, StopClosesTheWindowAndFinishesAtFastPace) {
         // The first pass found almost no time on the freshly reset timer; the rest ran 66 a pass.
         EXPECT_LT(result.stepsTaken % 66, 3);
         EXPECT_GT(organism->fitness, 0.0);
+    });
+}
+
+// While the window is open the helpers take no organism: the training thread's organism, shown
+// for a few frames and then stopped, is the only one scored, where in fast mode every thread
+// would have scored one by then.
+TEST(VisualEvaluationTest, OpenWindowLeavesEveryOrganismToTheTrainingThread) {
+    onWorker([] {
+        StandingFitnessFunction fitness(4);
+        GraphicsController* graphics = GraphicsController::getInstance();
+        Genome* genome = TrainingFiles::readStartGenome(
+            std::string(TARVO_SOURCE_DIR) + "/genes/tarvo_start_genes", "start genome");
+        ASSERT_NE(genome, nullptr);
+        Population population(genome, 8);
+        delete genome;
+        for (Organism* organism : population.organisms) {
+            organism->fitness = -1.0;
+        }
+        int frames = 0;
+        graphics->setFrameObserver([&](int, int) {
+            if (++frames == 4) {
+                fitness.setStopRequested(true);
+            }
+        });
+        graphics->setVisualMode(true);
+        graphics->update();
+        ASSERT_TRUE(graphics->isWindowOpen());
+
+        EXPECT_TRUE(fitness.evaluatePopulation(&population));
+
+        graphics->setFrameObserver(nullptr);
+        EXPECT_GE(frames, 4);
+        EXPECT_FALSE(graphics->isWindowOpen());
+        EXPECT_NE(population.organisms[0]->fitness, -1.0);
+        for (size_t i = 1; i < population.organisms.size(); ++i) {
+            EXPECT_EQ(population.organisms[i]->fitness, -1.0) << "organism " << i;
+        }
     });
 }
 

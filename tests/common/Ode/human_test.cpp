@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <sstream>
@@ -70,6 +71,29 @@ TEST_F(HumanTest, SolverReportsTheRestPoseOnceAndTheMessageIsCountedNotPrinted) 
     std::ostringstream nothing;
     OdeMessages::reportAndRestart(nothing);
     EXPECT_EQ(nothing.str(), "");
+}
+
+// Where the head of a figure in a world of its own is after falling for 300 steps.
+std::array<dReal, 3> headAfterFalling() {
+    HumanWorld world;
+    world.step(300);
+    const dReal* p = dBodyGetPosition(world.human->mHead->getBody());
+    return {p[0], p[1], p[2]};
+}
+
+TEST(HumanWorlds, FiguresFallingOnSeveralThreadsAtOnceFallAsOneAlone) {
+    const std::array<dReal, 3> alone = headAfterFalling();
+    std::array<std::array<dReal, 3>, 4> together;
+    std::vector<std::thread> threads;
+    for (std::array<dReal, 3>& result : together) {
+        threads.emplace_back([&result] { result = headAfterFalling(); });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (const std::array<dReal, 3>& result : together) {
+        EXPECT_EQ(result, alone);
+    }
 }
 
 TEST_F(HumanTest, PartsHaveTheirScaledSizes) {
@@ -238,12 +262,14 @@ TEST_F(HumanTest, HingedPartsNeverTouchButOtherPartsDo) {
     ASSERT_GT(dCollide(human.mUpperArmMinusX->getGeom(), human.mTorso->getGeom(), 4, probe,
                        sizeof(dContactGeom)),
               0);
-    ODESimulator::nearCallback(nullptr, human.mHead->getGeom(), human.mTorso->getGeom());
-    ODESimulator::nearCallback(nullptr, human.mUpperArmMinusX->getGeom(), human.mTorso->getGeom());
+    ODESimulator::nearCallback(world.simulator.get(), human.mHead->getGeom(),
+                               human.mTorso->getGeom());
+    ODESimulator::nearCallback(world.simulator.get(), human.mUpperArmMinusX->getGeom(),
+                               human.mTorso->getGeom());
     EXPECT_EQ(contacts(human.mHead), 0);
     EXPECT_EQ(contacts(human.mUpperArmMinusX), 0);
     // The upper legs overlap by 0.26 along x and are not hinged to each other.
-    ODESimulator::nearCallback(nullptr, human.mUpperLegMinusX->getGeom(),
+    ODESimulator::nearCallback(world.simulator.get(), human.mUpperLegMinusX->getGeom(),
                                human.mUpperLegPlusX->getGeom());
     EXPECT_GT(contacts(human.mUpperLegMinusX), 0);
     dJointGroupEmpty(world.simulator->getContactGroup());

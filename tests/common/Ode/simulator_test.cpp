@@ -33,7 +33,7 @@ class SimulatorTest : public ::testing::Test {
 TEST_F(SimulatorTest, BodyOnStaticBoxGetsContactsWithTheFixedEnvironment) {
     auto ground = box(0, -1, 0, 2);
     auto ball = sphere(0, 0.45f, 0, 0.5f);
-    ODESimulator::nearCallback(nullptr, ball->getGeom(), ground->getGeom());
+    ODESimulator::nearCallback(&sim, ball->getGeom(), ground->getGeom());
     ASSERT_GT(contactJointsOf(ball->getBody()), 0);
     for (int i = 0; i < dBodyGetNumJoints(ball->getBody()); ++i) {
         dJointID joint = dBodyGetJoint(ball->getBody(), i);
@@ -54,7 +54,7 @@ TEST_F(SimulatorTest, OverlappingBoundsWithoutTouchingMakeNoContacts) {
     // The sphere sits off the box's corner: their bounding boxes overlap, the shapes do not.
     auto block = box(0, 0, 0, 2);
     auto ball = sphere(1.45f, 1.45f, 1.45f, 0.5f);
-    ODESimulator::nearCallback(nullptr, ball->getGeom(), block->getGeom());
+    ODESimulator::nearCallback(&sim, ball->getGeom(), block->getGeom());
     EXPECT_EQ(contactJointsOf(ball->getBody()), 0);
     sim.step(0.015f);
     EXPECT_FLOAT_EQ(sim.getSensedDepth(), -1.0f);
