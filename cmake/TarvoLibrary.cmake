@@ -27,7 +27,6 @@ function(tarvo_library name)
       target_link_libraries(${target} PUBLIC ${dep}${suffix})
     endforeach()
     target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_LIBS})
-    target_compile_options(${target} PRIVATE -Wall -Wextra)
   endforeach()
 endfunction()
 

@@ -27,7 +27,8 @@ struct Notification {
     int gauge;
 };
 
-class RecordingListener : public EvolutionListener {
+// Final: it is deleted through its own type, never through the listener interface.
+class RecordingListener final : public EvolutionListener {
   public:
     explicit RecordingListener(wxGauge* gauge) : mGauge(gauge) {}
     // The gauge reads -1 once the window is gone.

@@ -143,8 +143,9 @@ TEST(Genome, DuplicateWritesTheSameTextAndSharesNothing) {
     for (const Gene* g : copy->genes) {
         EXPECT_EQ(owned.count(g) + owned.count(g->link), 0u);
         EXPECT_EQ(owned.count(g->link->in_node) + owned.count(g->link->out_node), 0u);
-        if (g->link->trait)
+        if (g->link->trait) {
             EXPECT_EQ(owned.count(g->link->trait), 0u);
+        }
     }
     EXPECT_EQ(copy->nodes[0]->trait, copy->traits[1]);
 }

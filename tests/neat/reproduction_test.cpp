@@ -91,8 +91,9 @@ TEST_F(Reproduction, MoreThanFiveOffspringIncludeOneUnmutatedChampionCopy) {
         make_population(3);
         reproduce(c.offspring);
         EXPECT_EQ(copies_of_champion(), c.copies) << c.offspring;
-        if (c.copies == 1)
+        if (c.copies == 1) {
             EXPECT_EQ(body(*babies()[0]->genome), body(*species->organisms[0]->genome));
+        }
     }
 }
 
