@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 program=${1:-tarvo}
 scripts/install-deps.sh
-cmake -S . -B build -DTARVO_BUILD_TESTS=OFF -DTARVO_BUILD_BENCH=OFF
+# build/ is shared with scripts/test.sh: configure with what it holds and build the program alone.
+cmake -S . -B build
 cmake --build build -j"$(nproc)" --target "$program"
 exec "$PWD/build/$program"

@@ -6,7 +6,9 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 build=${BUILD_DIR:-build}
-cmake -S . -B "$build" "$@"
+# Tests and benchmark on, whatever an earlier configure of the folder (scripts/run.sh uses build/
+# too) stored; the caller's arguments come last and may turn them off again.
+cmake -S . -B "$build" -DTARVO_BUILD_TESTS=ON -DTARVO_BUILD_BENCH=ON "$@"
 cmake --build "$build" -j"$(nproc)"
 
 # GTK, fontconfig and Mesa keep allocations until exit; leak checks stay on for our own code.
