@@ -148,14 +148,26 @@ TEST_F(LogRedirectionTest, EndingTheRedirectionGivesLaterAndUnfinishedTextToTheP
 }
 
 TEST_F(LogRedirectionTest, AFlushQueuedBeforeTheLogWasDestroyedDoesNotTouchIt) {
-    redirector = std::make_unique<CoutRedirector>(log);
-    std::thread worker([] { std::cout << "written before the log died\n"; });
-    worker.join();
+    // A log whose flush is still queued when it dies; a child window is destroyed at once. The
+    // sanitizers catch any touch of it; the fixture's log, in the same state but alive, shows one.
+    wxTextCtrl* doomed = new wxTextCtrl(frame, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
+                                        wxTE_MULTILINE | wxTE_READONLY);
+    redirector = std::make_unique<CoutRedirector>(doomed);
+    std::thread([] { std::cout << "written before the log died\n"; }).join();
     redirector.reset();
-    frame->Destroy();
-    frame = new wxFrame(nullptr, wxID_ANY, "log", wxPoint(50, 50), wxSize(300, 200));
-    log = nullptr;
-    // The queued flush runs now; the sanitizers catch any touch of the destroyed control.
+    EXPECT_EQ(doomed->GetValue(), "written before the log died\n");
+    doomed->Destroy();
+
+    redirector = std::make_unique<CoutRedirector>(log);
+    std::thread([] { std::cout << "written before the end\n"; }).join();
+    redirector.reset();
+    EXPECT_EQ(log->GetValue(), "written before the end\n");
+    auto changes = std::make_shared<int>(0);
+    log->Bind(wxEVT_TEXT, [changes](wxCommandEvent&) { ++*changes; });
+
+    // Both queued flushes run now.
     pump(100ms);
-    SUCCEED();
+    EXPECT_EQ(*changes, 0);
+    EXPECT_EQ(log->GetValue(), "written before the end\n");
+    EXPECT_EQ(ordinaryOutput.str(), "");
 }

@@ -247,9 +247,11 @@ TEST_F(TrainingRunTest, StopRequestsThroughoutTrainingsAreSafe) {
     stopper.join();
 }
 
-TEST(EvolutionControllerTest, StopWithoutTrainingDoesNothing) {
+TEST_F(TrainingRunTest, StopWithoutTrainingDoesNotStopTheNextTraining) {
     EvolutionController::getInstance()->requestStop();
-    EXPECT_EQ(EvolutionController::getInstance()->isTraining(), 0);
+    const TrainingRecord record = train(1, 3, 4);
+    EXPECT_EQ(linesStartingWith(record.lines(), "End of Generation ").size(), 3u);
+    EXPECT_EQ(record.lines().back(), RULE);
 }
 
 TEST(EvolutionControllerTest, ReturnedParametersAreACopy) {

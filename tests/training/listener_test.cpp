@@ -110,9 +110,12 @@ TEST_F(ListenerTest, ListenerThatRemovesItselfIsNotCalledAgainInTheSameDelivery)
     EXPECT_EQ(mSecond.received.size(), 1u);
 }
 
-TEST_F(ListenerTest, NotificationWithoutListenersHasNoEffect) {
+TEST_F(ListenerTest, NotificationWithoutListenersIsNotKeptForALaterListener) {
     mController->notifyListeners(NOTIFY_PROGRESS, 5);
-    EXPECT_TRUE(mFirst.received.empty());
+    mController->addListener(&mFirst);
+    mController->notifyListeners(NOTIFY_PROGRESS, 6);
+
+    EXPECT_EQ(mFirst.received, (std::vector<std::pair<int, int>>{{NOTIFY_PROGRESS, 6}}));
 }
 
 }  // namespace
