@@ -281,15 +281,38 @@ TEST(Walks, CountsDepthAndCollectionFollowTheLinksBackFromTheOutputs) {
     EXPECT_TRUE(b.node(4)->levels.empty());
 }
 
-TEST(Walks, DepthGivesUpOnLoopsWithOneMessagePerChain) {
-    // Output 2 hears sensor 1 and itself, through a link that is not marked recurrent.
-    Built b("node 1 0 1 1 node 2 0 0 2 gene 0 1 2 1 0 1 0 1 gene 0 2 2 1 0 2 0 1");
-    CoutCapture capture;
-    EXPECT_EQ(b.node(2)->depth(0, b.net.get()), 100);
-    // At depth 100 both the sensor and the loop lie beyond the limit.
-    EXPECT_EQ(capture.text(),
-              "** DEPTH NOT DETERMINED FOR NETWORK WITH LOOP\n"
-              "** DEPTH NOT DETERMINED FOR NETWORK WITH LOOP\n");
+TEST(Walks, DepthGivesUpOnLoopsWithOneMessagePerNodeAndDepth) {
+    // Beyond depth 100 the walk stops with one message for every node and depth it reaches there,
+    // whatever the number of chains that lead to it: a message per chain would need a walk per
+    // chain, and the chains multiply with every loop, so that the second network would never end.
+    struct Case {
+        const char* genome;
+        std::size_t messages;
+    };
+    const Case cases[] = {
+        // Output 4 hears itself, through a link not marked recurrent, and sensor 1 through 2 and
+        // through 3: at depth 101 nodes 1 (two chains), 2, 3 and 4.
+        {"node 1 0 1 1 node 2 0 0 0 node 3 0 0 0 node 4 0 0 2 gene 0 1 2 1 0 1 0 1 "
+         "gene 0 1 3 1 0 2 0 1 gene 0 2 4 1 0 3 0 1 gene 0 3 4 1 0 4 0 1 gene 0 4 4 1 0 5 0 1",
+         4},
+        // Output 3 hears itself and 2, which hears 3: the chains to depth 101 grow like the
+        // Fibonacci numbers, the messages are those of nodes 1, 2 and 3 at depth 101.
+        {"node 1 0 1 1 node 2 0 0 0 node 3 0 0 2 gene 0 1 3 1 0 1 0 1 gene 0 2 3 1 0 2 0 1 "
+         "gene 0 3 2 1 0 3 0 1 gene 0 3 3 1 0 4 0 1",
+         3},
+    };
+    const std::string message = "** DEPTH NOT DETERMINED FOR NETWORK WITH LOOP\n";
+    for (const Case& c : cases) {
+        Built b(c.genome);
+        Node* output = b.net->outputs.front();
+        CoutCapture capture;
+        EXPECT_EQ(output->depth(0, b.net.get()), 100) << c.genome;
+        std::string expected;
+        for (std::size_t i = 0; i < c.messages; ++i) {
+            expected += message;
+        }
+        EXPECT_EQ(capture.text(), expected) << c.genome;
+    }
 }
 
 TEST(Walks, ResetClearsEveryActivationAndTheCheckFindsNoLeftovers) {
