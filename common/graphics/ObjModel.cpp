@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <new>
 
 #include "common/graphics/ObjLineScanner.h"
 
@@ -94,7 +95,15 @@ ObjModel::ObjModel() = default;
 ObjModel::~ObjModel() = default;
 
 void ObjModel::clearGeometry() {
-    allocate(0, 0, 0, 0, 0);
+    // Released, not only emptied: a load that ran out of memory leaves nothing behind.
+    mVertexCount = mTexCoordCount = mNormalCount = mFaceCount = mRunCount = 0;
+    for (std::vector<float>* v :
+         {&mVertexX, &mVertexY, &mVertexZ, &mTexU, &mTexV, &mNormalX, &mNormalY, &mNormalZ}) {
+        release(*v);
+    }
+    release(mFaces);
+    release(mRunStarts);
+    release(mMaterials);
     release(mTextureIds);
     mMtlLib.clear();
     mTextured = false;
@@ -156,15 +165,23 @@ void ObjModel::loadObj(const std::string& dir, const std::string& file) {
         std::cout << "Error opening 3D Object File: " << file << std::endl;
         return;
     }
-    int counts[7] = {0, 0, 0, 0, 0, 0, 0};
-    std::string line;
-    while (Scan::readLine(in, line)) {
-        ++counts[static_cast<int>(classify(line))];
-    }
-    Scan::rewind(in);
     clearGeometry();
-    allocate(counts[0], counts[1], counts[2], counts[3], counts[4]);
-    readObjLines(in);
+    // The arrays are sized by the file's line counts, which a file may push beyond the memory
+    // there is (a face takes 36 bytes, its line three).
+    try {
+        int counts[7] = {0, 0, 0, 0, 0, 0, 0};
+        std::string line;
+        while (Scan::readLine(in, line)) {
+            ++counts[static_cast<int>(classify(line))];
+        }
+        Scan::rewind(in);
+        allocate(counts[0], counts[1], counts[2], counts[3], counts[4]);
+        readObjLines(in);
+    } catch (const std::bad_alloc&) {
+        clearGeometry();
+        std::cout << "Error loading 3D Object File: " << file << " (out of memory)" << std::endl;
+        return;
+    }
     finishLoad(dir);
     mPath = path;
 }
@@ -234,10 +251,17 @@ void ObjModel::loadObjMultiPass(const char* dir, const char* file) {
         return;
     }
     clearGeometry();
-    multiPassVertices(in);
-    multiPassTexCoords(in);
-    multiPassNormals(in);
-    multiPassFacesAndRuns(in);
+    try {
+        multiPassVertices(in);
+        multiPassTexCoords(in);
+        multiPassNormals(in);
+        multiPassFacesAndRuns(in);
+    } catch (const std::bad_alloc&) {
+        clearGeometry();
+        std::cout << "Error: "
+                  << "Cannot Load 3D Object: '" << path << "' (out of memory)" << std::endl;
+        return;
+    }
     finishLoad(dirText);
 }
 

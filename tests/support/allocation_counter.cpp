@@ -7,9 +7,14 @@
 namespace {
 
 std::atomic<long> gAllocations{0};
+std::atomic<std::size_t> gLargestAllocation{0};
 
 void* countedAllocation(std::size_t size) noexcept {
     ++gAllocations;
+    const std::size_t largest = gLargestAllocation.load();
+    if (largest != 0 && size > largest) {
+        return nullptr;
+    }
     return std::malloc(size == 0 ? 1 : size);
 }
 
@@ -24,6 +29,10 @@ void* countedOrThrow(std::size_t size) {
 
 long allocation_count() {
     return gAllocations.load();
+}
+
+void limit_allocation_size(std::size_t bytes) {
+    gLargestAllocation = bytes;
 }
 
 void* operator new(std::size_t size) {
