@@ -148,8 +148,9 @@ TEST_F(LogRedirectionTest, EndingTheRedirectionGivesLaterAndUnfinishedTextToTheP
 }
 
 TEST_F(LogRedirectionTest, AFlushQueuedBeforeTheLogWasDestroyedDoesNotTouchIt) {
-    // A log whose flush is still queued when it dies; a child window is destroyed at once. The
-    // sanitizers catch any touch of it; the fixture's log, in the same state but alive, shows one.
+    // A log that dies while its flush is still queued (a child window is destroyed at once): the
+    // sanitizers catch a touch of it. The fixture's log is left in the same state but alive, so
+    // that a touch shows in every build.
     wxTextCtrl* doomed = new wxTextCtrl(frame, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
                                         wxTE_MULTILINE | wxTE_READONLY);
     redirector = std::make_unique<CoutRedirector>(doomed);
