@@ -15,46 +15,22 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/first_generation.h"
 #include "neat/Genome.h"
 #include "neat/Organism.h"
 #include "neat/Population.h"
-#include "neat/neat_params.h"
-#include "neat/neat_random.h"
 #include "training/EvaluationTeam.h"
 #include "training/StandingFitnessFunction.h"
-#include "training/TrainingFiles.h"
 
 namespace {
 
 constexpr int kPopulationSize = 64;
-
-std::string sourcePath(const char* relative) {
-    return std::string(TARVO_BENCH_SOURCE_DIR) + "/" + relative;
-}
-
-std::unique_ptr<Population> defaultFirstGeneration() {
-    seed_random(1);
-    Genome* genome = TrainingFiles::readStartGenome(sourcePath("genes/tarvo_start_genes"),
-                                                    "genes/tarvo_start_genes");
-    if (genome == nullptr) {
-        std::abort();
-    }
-    std::ostringstream quiet;
-    std::streambuf* out = std::cout.rdbuf(quiet.rdbuf());
-    read_neat_parameters(sourcePath("tarvo_params.ne").c_str());
-    auto population = std::make_unique<Population>(genome, kPopulationSize);
-    std::cout.rdbuf(out);
-    delete genome;
-    return population;
-}
 
 using Evaluation = std::function<void(StandingFitnessFunction&, Population&)>;
 
@@ -100,7 +76,7 @@ double median(std::vector<double> values) {
 void BM_GenerationOnOneThreadAndAllCores(benchmark::State& state) {
     const int repetitions = static_cast<int>(state.range(0));
     const int cores = EvaluationTeam::machineThreads();
-    auto population = defaultFirstGeneration();
+    auto population = defaultFirstGeneration(kPopulationSize);
     std::vector<Way> ways = {{"serial", 1, plainLoop, {}, {}},
                              {"one_thread", 1, parallel, {}, {}},
                              {"all_cores", cores, parallel, {}, {}}};

@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -16,41 +15,18 @@
 #include <thread>
 #include <vector>
 
+#include "bench/first_generation.h"
 #include "common/Ode/ODEHuman.h"
 #include "common/Ode/Scene.h"
 #include "neat/Genome.h"
 #include "neat/Organism.h"
 #include "neat/Population.h"
-#include "neat/neat_params.h"
-#include "neat/neat_random.h"
 #include "training/EvolutionController.h"
 #include "training/StandingFitnessFunction.h"
-#include "training/TrainingFiles.h"
 
 namespace {
 
 const Vector3 START(0.0f, 6.11f, 0.0f);
-
-std::string sourcePath(const char* relative) {
-    return std::string(TARVO_BENCH_SOURCE_DIR) + "/" + relative;
-}
-
-// Eight organisms with perturbed weights, as a run's first generation has them.
-std::unique_ptr<Population> firstGeneration() {
-    seed_random(1);
-    Genome* genome = TrainingFiles::readStartGenome(sourcePath("genes/tarvo_start_genes"),
-                                                    "genes/tarvo_start_genes");
-    if (genome == nullptr) {
-        std::abort();
-    }
-    std::ostringstream quiet;
-    std::streambuf* out = std::cout.rdbuf(quiet.rdbuf());
-    read_neat_parameters(sourcePath("tarvo_params.ne").c_str());
-    auto population = std::make_unique<Population>(genome, 8);
-    std::cout.rdbuf(out);
-    delete genome;
-    return population;
-}
 
 void BM_BareOdeStep(benchmark::State& state) {
     StandingFitnessFunction fitness;
@@ -72,7 +48,7 @@ BENCHMARK(BM_BareOdeStep);
 // window updates or yields: the floor the evaluation loop is measured against.
 void BM_BareEvaluationSteps(benchmark::State& state) {
     StandingFitnessFunction fitness;
-    auto population = firstGeneration();
+    auto population = defaultFirstGeneration(8);
     std::vector<int> steps;
     for (Organism* organism : population->organisms) {
         fitness.evaluate(organism);
@@ -102,7 +78,7 @@ BENCHMARK(BM_BareEvaluationSteps)->Unit(benchmark::kMillisecond);
 
 void BM_FastModeEvaluation(benchmark::State& state) {
     StandingFitnessFunction fitness;
-    auto population = firstGeneration();
+    auto population = defaultFirstGeneration(8);
     size_t next = 0;
     long long totalSteps = 0;
     for (auto _ : state) {
