@@ -54,36 +54,39 @@ TEST_P(NoFile, IsReportedAsAFileThatCannotBeOpened) {
     const NoFileCase c = GetParam();
     enter(special_files::scratchFolder());
     const std::string reader = c.reader;
-    const SpecialFile special(c.kind, "special");
+    // ctest runs the cases side by side in the same folder.
+    const std::string name = "special_" + reader + special_files::kindName(c.kind);
+    const std::string obj = name + ".obj";
+    const SpecialFile special(c.kind, name);
     ASSERT_TRUE(special.made());
     ObjModel model;
     std::string expected;
     testing::internal::CaptureStdout();
     if (reader == "loadObj") {
-        model.loadObj(".", "special");
-        expected = "Error opening 3D Object File: special\n";
+        model.loadObj(".", name);
+        expected = "Error opening 3D Object File: " + name + "\n";
     } else if (reader == "loadObjMultiPass") {
-        model.loadObjMultiPass(".", "special");
-        expected = "Error: Cannot Open 3D Object: './special'\n";
+        model.loadObjMultiPass(".", name.c_str());
+        expected = "Error: Cannot Open 3D Object: './" + name + "'\n";
     } else if (reader == "readMaterials") {
-        std::ofstream("names_special.obj") << "mtllib special\nusemtl a\nf 1 1 1\n";
-        model.loadObj(".", "names_special.obj");
+        std::ofstream(obj) << "mtllib " << name << "\nusemtl a\nf 1 1 1\n";
+        model.loadObj(".", obj);
         EXPECT_EQ(model.readMaterials(ObjModel::kSkipTextures), ObjModel::kMaterialFileUnreadable);
         expected = "Error: Material File Missing\n";
     } else if (reader == "readMaterialLibrary") {
-        std::ofstream("names_special.obj") << "mtllib special\nusemtl a\nf 1 1 1\n";
-        model.loadObj(".", "names_special.obj");
+        std::ofstream(obj) << "mtllib " << name << "\nusemtl a\nf 1 1 1\n";
+        model.loadObj(".", obj);
         EXPECT_EQ(model.readMaterialLibrary(ObjModel::kSkipTextures),
                   ObjModel::kMaterialFileUnreadable);
         expected = "Material File Missing\n";
     } else if (reader == "CorOpenImage") {
-        EXPECT_EQ(CorOpenImage("special", kCorFormatDetect), nullptr);
+        EXPECT_EQ(CorOpenImage(name.c_str(), kCorFormatDetect), nullptr);
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
     EXPECT_EQ(model.getFaceCount(), reader.rfind("read", 0) == 0 ? 1 : 0);
     EXPECT_FALSE(model.materialsLoaded());
     EXPECT_FALSE(special.readerWasReleased());
-    std::remove("names_special.obj");
+    std::remove(obj.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, NoFile,
