@@ -3,6 +3,7 @@
 #include <iostream>
 #include <string>
 
+#include "common/files/PrintableText.h"
 #include "neat/Genome.h"
 
 Genome::Genome(int id, std::istream& in) : genome_id(id) {
@@ -102,7 +103,7 @@ bool Genome::skip_comment(std::istream& in) {
             std::cout << std::endl;
             return true;
         }
-        std::cout << word << " ";
+        std::cout << PrintableText::escape(word) << " ";
         printed = true;
     }
     if (printed)

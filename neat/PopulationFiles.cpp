@@ -4,6 +4,8 @@
 #include <iostream>
 #include <string>
 
+#include "common/files/InputFile.h"
+#include "common/files/PrintableText.h"
 #include "neat/Genome.h"
 #include "neat/Organism.h"
 #include "neat/Population.h"
@@ -41,8 +43,8 @@ Population::Population(int size, int inputs, int outputs, int max_hidden, bool r
 }
 
 Population::Population(const char* file_name) {
-    std::ifstream in(file_name);
-    if (!in) {
+    std::ifstream in;
+    if (!InputFile::open(in, file_name ? file_name : "")) {
         std::cerr << "Can't open " << file_name << " for input" << std::endl;
         return;
     }
@@ -74,7 +76,7 @@ void Population::add_from_stream(std::istream& in, const char* file_name) {
             }
         } else if (word == "/*") {
             while (in >> word && word != "*/")
-                std::cout << word << " ";
+                std::cout << PrintableText::escape(word) << " ";
             std::cout << std::endl;
         }
     }

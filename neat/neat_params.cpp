@@ -5,6 +5,8 @@
 #include <iterator>
 #include <string>
 
+#include "common/files/InputFile.h"
+
 double trait_mutation_threshold = 0;
 double trait_mutation_power = 0;
 double reserved_param_3 = 0;
@@ -98,7 +100,8 @@ void reset_neat_parameters() {
 void read_neat_parameters(const char* file_name) {
     if (file_name == nullptr)
         file_name = "";
-    std::ifstream in(file_name);
+    std::ifstream in;
+    InputFile::open(in, file_name);
     std::cout << "Reading NEAT parameters from file: " << file_name << std::endl;
     // Names may be any length; only their position matters.
     std::string name;

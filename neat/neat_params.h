@@ -56,7 +56,7 @@ void reset_neat_parameters();
 // Prints "Reading NEAT parameters from file: <name>" and reads the file: 33 pairs of a name, which
 // is ignored, and a value, assigned by position. Reading stops at the first value that is missing
 // or not a number of the expected kind; that parameter and all later ones keep their current
-// values. A file that cannot be opened changes nothing.
+// values. A path that is no readable regular file (none, a directory, a FIFO) changes nothing.
 void read_neat_parameters(const char* file_name);
 
 #endif

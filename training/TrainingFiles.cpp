@@ -7,6 +7,8 @@
 #include <set>
 #include <sstream>
 
+#include "common/files/InputFile.h"
+#include "common/files/PrintableText.h"
 #include "neat/Genome.h"
 #include "neat/Node.h"
 #include "neat/neat_params.h"
@@ -15,6 +17,8 @@ namespace {
 
 constexpr int NUM_DOUBLE_PARAMS = 27;
 constexpr int TRAIT_PARAMS_PER_ENTRY = 8;
+// No file, no permission, or a directory, FIFO or device where the file should be.
+const char kCannotOpen[] = "cannot be opened as a file";
 
 // Reads count values of type T; false when one is missing or malformed.
 template <typename T>
@@ -46,9 +50,9 @@ void TrainingFiles::printError(const std::string& displayName, const std::string
 }
 
 bool TrainingFiles::checkParameterFile(const std::string& path, const std::string& displayName) {
-    std::ifstream in(path);
-    if (!in) {
-        printError(displayName, "cannot be opened");
+    std::ifstream in;
+    if (!InputFile::open(in, path)) {
+        printError(displayName, kCannotOpen);
         return false;
     }
     for (int entry = 0; entry < NUM_NEAT_PARAMS; ++entry) {
@@ -62,9 +66,10 @@ bool TrainingFiles::checkParameterFile(const std::string& path, const std::strin
         const bool wantsDouble = entry < NUM_DOUBLE_PARAMS;
         const bool read = wantsDouble ? readWholeWord<double>(in) : readWholeWord<int>(in);
         if (!read) {
-            printError(displayName,
-                       "has no valid value " + std::to_string(entry + 1) + " (" + name +
-                           "): " + (wantsDouble ? "a number" : "a whole number") + " is expected");
+            printError(displayName, "has no valid value " + std::to_string(entry + 1) + " (" +
+                                        PrintableText::escape(name) +
+                                        "): " + (wantsDouble ? "a number" : "a whole number") +
+                                        " is expected");
             return false;
         }
     }
@@ -125,9 +130,9 @@ std::string TrainingFiles::findGenomeProblem(const std::string& text) {
 }
 
 Genome* TrainingFiles::readStartGenome(const std::string& path, const std::string& displayName) {
-    std::ifstream file(path);
-    if (!file) {
-        printError(displayName, "cannot be opened");
+    std::ifstream file;
+    if (!InputFile::open(file, path)) {
+        printError(displayName, kCannotOpen);
         return nullptr;
     }
     const std::string text((std::istreambuf_iterator<char>(file)),

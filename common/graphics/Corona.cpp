@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <utility>
 
+#include "common/files/InputFile.h"
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_BMP
 #define STBI_ONLY_PNG
@@ -46,7 +48,9 @@ CorImage::CorImage(int width, int height, int pixelFormat, std::vector<unsigned 
     : mWidth(width), mHeight(height), mPixelFormat(pixelFormat), mPixels(std::move(pixels)) {}
 
 CorImage* CorOpenImage(const char* fileName, int fileFormat) {
-    if (fileName == nullptr || fileFormat != kCorFormatDetect)
+    // A FIFO would block the image reader's open.
+    if (fileName == nullptr || fileFormat != kCorFormatDetect ||
+        !InputFile::isRegularFile(fileName))
         return nullptr;
     int width = 0, height = 0, channels = 0;
     unsigned char* data = stbi_load(fileName, &width, &height, &channels, 0);

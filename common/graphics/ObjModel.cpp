@@ -4,6 +4,7 @@
 #include <iostream>
 #include <new>
 
+#include "common/files/InputFile.h"
 #include "common/graphics/ObjLineScanner.h"
 
 namespace {
@@ -159,7 +160,7 @@ void ObjModel::loadObj(const std::string& dir, const std::string& file) {
     const std::string path = joinPath(dir, file);
     std::ifstream in;
     if (path.size() <= kMaxPathLength) {
-        in.open(path);
+        InputFile::open(in, path);
     }
     if (!in.is_open()) {
         std::cout << "Error opening 3D Object File: " << file << std::endl;
@@ -242,7 +243,7 @@ void ObjModel::loadObjMultiPass(const char* dir, const char* file) {
     std::ifstream in;
     if (path.size() <= kMaxPathLength) {
         mPath = path;
-        in.open(path);
+        InputFile::open(in, path);
     }
     if (!in.is_open()) {
         std::cout << "Error: "

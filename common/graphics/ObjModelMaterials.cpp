@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iostream>
 
+#include "common/files/InputFile.h"
+#include "common/files/PrintableText.h"
 #include "common/graphics/Corona.h"
 #include "common/graphics/ObjLineScanner.h"
 #include "common/graphics/ObjModel.h"
@@ -128,7 +130,7 @@ std::string ObjModel::texturePath(const std::string& textureName) const {
 int ObjModel::readMaterials(int flags) {
     std::ifstream obj;
     if (!mPath.empty())
-        obj.open(mPath);
+        InputFile::open(obj, mPath);
     if (!obj.is_open()) {
         std::cout << "Error: "
                   << "Error Opening Object " << mPath << " for Material File" << std::endl;
@@ -147,7 +149,7 @@ int ObjModel::readMaterials(int flags) {
     Scan::scan(line, " mtllib %s", {&name});
     std::ifstream mtl;
     if (!name.empty() && name.size() <= kMaxMtlFileName) {
-        mtl.open(mDir.empty() ? name : mDir + "/" + name);
+        InputFile::open(mtl, mDir.empty() ? name : mDir + "/" + name);
     }
     if (!mtl.is_open()) {
         std::cout << "Error: Material File Missing" << std::endl;
@@ -159,8 +161,8 @@ int ObjModel::readMaterials(int flags) {
 int ObjModel::readMaterialLibrary(int flags) {
     if (mMtlLib.empty())
         return kNoMaterialLibrary;
-    std::ifstream mtl(mDir.empty() ? mMtlLib : mDir + "/" + mMtlLib);
-    if (!mtl.is_open()) {
+    std::ifstream mtl;
+    if (!InputFile::open(mtl, mDir.empty() ? mMtlLib : mDir + "/" + mMtlLib)) {
         std::cout << "Material File Missing" << std::endl;
         return kMaterialFileUnreadable;
     }
@@ -214,7 +216,7 @@ unsigned int ObjModel::loadTexture(const std::string& fileName) {
     CorImage* image =
         CorConvertImage(CorOpenImage(fileName.c_str(), kCorFormatDetect), kCorPixelRgb);
     if (image == nullptr)
-        quit("Error loading image file: " + fileName);
+        quit("Error loading image file: " + PrintableText::escape(fileName));
 
     GLuint texture = 0;
     glGenTextures(1, &texture);

@@ -2,9 +2,12 @@
 // training on what a half-read file left behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "tests/support/printable_output.h"
+#include "tests/support/special_files.h"
 #include "training/EvolutionListener.h"
 #include "training_test_support.h"
 
@@ -62,7 +65,8 @@ TEST_P(BrokenFileTest, TrainingEndsWithOneErrorLineAndTheEndBanner) {
 INSTANTIATE_TEST_SUITE_P(
     Files, BrokenFileTest,
     ::testing::Values(
-        BrokenFileCase{"MissingParameters", "", nullptr, "ERROR: tarvo_params.ne cannot be opened"},
+        BrokenFileCase{"MissingParameters", "", nullptr,
+                       "ERROR: tarvo_params.ne cannot be opened as a file"},
         BrokenFileCase{"EmptyParameters", "params_empty.ne", nullptr,
                        "ERROR: tarvo_params.ne is empty"},
         BrokenFileCase{"ShortParameters", "params_only_doubles.ne", nullptr,
@@ -74,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "ERROR: tarvo_params.ne has no valid value 10 (compat_thresh): a number is "
                        "expected"},
         BrokenFileCase{"MissingGenome", nullptr, "",
-                       "ERROR: genes/tarvo_start_genes cannot be opened"},
+                       "ERROR: genes/tarvo_start_genes cannot be opened as a file"},
         BrokenFileCase{"EmptyGenome", nullptr, "genome_empty",
                        "ERROR: genes/tarvo_start_genes is empty"},
         BrokenFileCase{"NoGenomeStart", nullptr, "genome_no_start",
@@ -96,6 +100,91 @@ INSTANTIATE_TEST_SUITE_P(
                        "ERROR: genes/tarvo_start_genes has 10 output nodes; the body needs "
                        "exactly 11"}),
     [](const ::testing::TestParamInfo<BrokenFileCase>& info) { return info.param.name; });
+
+struct SpecialFileCase {
+    const char* file;  // relative to the working directory
+    special_files::Kind kind;
+};
+
+void PrintTo(const SpecialFileCase& c, std::ostream* out) {
+    *out << c.file << " " << special_files::kindName(c.kind);
+}
+
+class NoFileTest : public ::testing::TestWithParam<SpecialFileCase> {};
+
+// A directory reads as an empty stream and a FIFO blocks its reader: neither is a file.
+TEST_P(NoFileTest, TrainingSaysTheFileCannotBeOpened) {
+    const SpecialFileCase c = GetParam();
+    ScratchDirectory directory;
+    directory.copyDefaults();
+    const special_files::SpecialFile special(c.kind, directory.path() + "/" + c.file);
+    ASSERT_TRUE(special.made());
+
+    const TrainingRecord record = runTraining(smallTraining(1, 1, 4), directory.path());
+
+    EXPECT_EQ(
+        linesStartingWith(record.lines(), "ERROR: "),
+        std::vector<std::string>{"ERROR: " + std::string(c.file) + " cannot be opened as a file"});
+    EXPECT_TRUE(linesStartingWith(record.lines(), "Beginning of Generation ").empty());
+    EXPECT_FALSE(special.readerWasReleased()) << "the training waited in the open of a FIFO";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NoFileTest,
+    ::testing::Values(SpecialFileCase{"tarvo_params.ne", special_files::Kind::kDirectory},
+                      SpecialFileCase{"tarvo_params.ne", special_files::Kind::kFifo},
+                      SpecialFileCase{"genes/tarvo_start_genes", special_files::Kind::kDirectory},
+                      SpecialFileCase{"genes/tarvo_start_genes", special_files::Kind::kFifo}),
+    [](const ::testing::TestParamInfo<SpecialFileCase>& info) {
+        return std::string(info.param.file[0] == 't' ? "Parameters" : "Genome") +
+               special_files::kindName(info.param.kind);
+    });
+
+struct ControlBytesCase {
+    const char* name;
+    const char* parameterFixture;  // null: the default file
+    const char* genomeFixture;
+    const char* expectedLine;  // the escaped echo of the file's text
+};
+
+void PrintTo(const ControlBytesCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ControlBytesTest : public ::testing::TestWithParam<ControlBytesCase> {};
+
+// Files of control bytes and broken UTF-8: what the training echoes of them is escaped, and
+// nothing else of the output is anything but printable text.
+TEST_P(ControlBytesTest, EchoedTextIsEscaped) {
+    const ControlBytesCase c = GetParam();
+    ScratchDirectory directory;
+    directory.copyDefaults();
+    if (c.parameterFixture != nullptr) {
+        directory.copyFile(DATA + c.parameterFixture, "tarvo_params.ne");
+    }
+    if (c.genomeFixture != nullptr) {
+        directory.copyFile(DATA + c.genomeFixture, "genes/tarvo_start_genes");
+    }
+
+    const TrainingRecord record = runTraining(smallTraining(1, 1, 4), directory.path());
+
+    EXPECT_EQ(printable_output::problemIn(record.output), "");
+    const std::vector<std::string> lines = record.lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.expectedLine), lines.end())
+        << "expected the line " << c.expectedLine << " in:\n"
+        << record.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ControlBytesTest,
+    ::testing::Values(
+        ControlBytesCase{"ParameterName", "params_control_bytes.ne", nullptr,
+                         "ERROR: tarvo_params.ne has no valid value 2 "
+                         "(\\x1b[2J\\x1b]0;owned\\x07\\xff\\xc3(\\x7f\\xc2\\x9b): a number is "
+                         "expected"},
+        ControlBytesCase{"GenomeComment", nullptr, "genome_control_bytes",
+                         "K\xc3\xa4rki \\x1b[31mred\\x1b[0m \\x08\\x08 \\xfe\\xe2\\x82 "}),
+    [](const ::testing::TestParamInfo<ControlBytesCase>& info) { return info.param.name; });
 
 TEST(TrainingFilesTest, ZeroPopulationIsRefused) {
     ScratchDirectory directory;
