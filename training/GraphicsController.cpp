@@ -218,6 +218,9 @@ void GraphicsController::handleEvent(const SDL_Event& event) {
             }
             break;
         case SDL_VIDEORESIZE:
+            if (!resizeDrawable(event.resize.w, event.resize.h)) {
+                break;
+            }
             mWindowWidth = event.resize.w;
             mWindowHeight = event.resize.h;
             glViewport(0, 0, mWindowWidth, mWindowHeight);
@@ -229,6 +232,21 @@ void GraphicsController::handleEvent(const SDL_Event& event) {
             // The close box included: the window stays until visual mode is switched off.
             break;
     }
+}
+
+// Under SDL 1.2 on X11 the OpenGL drawable keeps the size of the last video mode while the window
+// is resized around it, which leaves part of the window undrawn; setting the mode again resizes the
+// drawable and keeps the context with its state, lists and textures.
+bool GraphicsController::resizeDrawable(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        return true;  // SDL would take a zero for the desktop's size
+    }
+    if (SDL_SetVideoMode(width, height, 0, SDL_OPENGL | SDL_RESIZABLE) == nullptr) {
+        // SDL keeps the previous mode: go on drawing at the size that still fits it.
+        std::fprintf(stderr, "Video mode initialization failed: %s\n", SDL_GetError());
+        return false;
+    }
+    return true;
 }
 
 void GraphicsController::setProjection(float aspect) {

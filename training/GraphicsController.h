@@ -63,6 +63,8 @@ class GraphicsController {
     void notifyWindowObserver();
     void drawFrame();
     void handleEvent(const SDL_Event& event);
+    // Returns false when the drawable could not follow the window; the old one stays in use.
+    bool resizeDrawable(int width, int height);
     void setProjection(float aspect);
     void initGL();
     void resetView();

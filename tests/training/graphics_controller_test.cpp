@@ -21,14 +21,21 @@
 #endif
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "common/graphics/glut_init.h"
 #include "training/GraphicsController.h"
 #include "training/StandingFitnessFunction.h"
+
+// Xlib's macros (None, Bool, Status...) come last, after every header that might use those names.
+#include <SDL/SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -78,7 +85,7 @@ struct FrameCapture {
         GLfloat projection[16] = {};
         glGetFloatv(GL_PROJECTION_MATRIX, projection);
         projectionAspect = projection[5] / projection[0];
-        // The framebuffer keeps the size the window was opened with.
+        // The framebuffer has the size of the last video mode.
         const SDL_Surface* surface = SDL_GetVideoSurface();
         readWidth = surface->w;
         readHeight = surface->h;
@@ -144,6 +151,106 @@ void pushResize(int w, int h) {
     SDL_PushEvent(&event);
 }
 
+// Screen positions of the default camera in a 640 x 480 window.
+constexpr int CENTRE_X = 320;
+constexpr int TORSO_Y = 264;
+constexpr int SKY_Y = 450;
+constexpr int GROUND_Y = 60;
+
+// The window as the X server shows it, which is not always what the OpenGL back buffer holds.
+struct ServerImage {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgb> pixels;
+
+    // x from the left, y from the top, in window pixels.
+    Rgb at(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
+
+    // The vertical field of view is fixed: the torso keeps its place relative to the height.
+    Rgb torso() const { return at(width / 2, height / 2 - (TORSO_Y - 240) * height / 480); }
+};
+
+// One colour channel of an X pixel, scaled to 0..255.
+int channel(unsigned long pixel, unsigned long mask) {
+    if (mask == 0) {
+        return 0;
+    }
+    while ((mask & 1) == 0) {
+        mask >>= 1;
+        pixel >>= 1;
+    }
+    return static_cast<int>((pixel & mask) * 255 / mask);
+}
+
+// A client of its own, as a window manager or xdotool is: it resizes SDL's window through the
+// server, so that SDL learns of the new size from the server's notification, and reads back what
+// the server shows in the window.
+class XClient {
+  public:
+    XClient() : mDisplay(XOpenDisplay(nullptr)) {}
+    ~XClient() {
+        if (mDisplay != nullptr) {
+            XCloseDisplay(mDisplay);
+        }
+    }
+    XClient(const XClient&) = delete;
+    XClient& operator=(const XClient&) = delete;
+
+    bool connected() const { return mDisplay != nullptr; }
+    int screenWidth() const { return DisplayWidth(mDisplay, DefaultScreen(mDisplay)); }
+    int screenHeight() const { return DisplayHeight(mDisplay, DefaultScreen(mDisplay)); }
+
+    void resize(Window window, int width, int height) {
+        XResizeWindow(mDisplay, window, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
+        XSync(mDisplay, False);
+    }
+
+    // Waits until the server has done SDL's requests (the last swap among them), then reads the
+    // whole window.
+    ServerImage read(const SDL_SysWMinfo& sdl) {
+        sdl.info.x11.lock_func();
+        XSync(sdl.info.x11.display, False);
+        sdl.info.x11.unlock_func();
+        XSync(sdl.info.x11.gfxdisplay, False);
+        ServerImage shown;
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(mDisplay, sdl.info.x11.wmwindow, &attributes) == 0 ||
+            attributes.map_state != IsViewable) {
+            return shown;
+        }
+        const int width = attributes.width;
+        const int height = attributes.height;
+        XImage* image =
+            XGetImage(mDisplay, sdl.info.x11.wmwindow, 0, 0, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height), AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            return shown;
+        }
+        shown.width = width;
+        shown.height = height;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                shown.pixels.push_back({channel(pixel, image->red_mask),
+                                        channel(pixel, image->green_mask),
+                                        channel(pixel, image->blue_mask)});
+            }
+        }
+        XDestroyImage(image);
+        return shown;
+    }
+
+  private:
+    Display* mDisplay;
+};
+
+// SDL's windows; on the thread that opened the window.
+bool sdlWindows(SDL_SysWMinfo* info) {
+    SDL_VERSION(&info->version);
+    return SDL_GetWMInfo(info) == 1;
+}
+
 // Runs body on a new thread with the scene of a training and a capturing observer.
 void onWorker(const std::function<void(GraphicsController*, FrameCapture&)>& body) {
     std::thread worker([&body] {
@@ -158,12 +265,6 @@ void onWorker(const std::function<void(GraphicsController*, FrameCapture&)>& bod
     });
     worker.join();
 }
-
-// Screen positions of the default camera in a 640 x 480 window.
-constexpr int CENTRE_X = 320;
-constexpr int TORSO_Y = 264;
-constexpr int SKY_Y = 450;
-constexpr int GROUND_Y = 60;
 
 TEST(GraphicsControllerTest, FrameShowsClearColourGroundAndHuman) {
     onWorker([](GraphicsController* graphics, FrameCapture& capture) {
@@ -239,6 +340,71 @@ TEST(GraphicsControllerTest, ResizeSetsTheAspectUntilTheWindowReopens) {
         EXPECT_FLOAT_EQ(capture.projectionAspect, 640.0f / 480.0f);
         EXPECT_EQ(graphics->getWindowWidth(), 640);
     });
+}
+
+// Resized through the server, the window is drawn to its edges, the human in its middle lit as
+// before, and what the context held before the resize is still there.
+TEST(GraphicsControllerTest, WindowResizedThroughTheServerIsDrawnToItsEdges) {
+    XClient client;
+    ASSERT_TRUE(client.connected());
+    ASSERT_GE(client.screenWidth(), 900) << "needs a screen of 1024 x 768";
+    ASSERT_GE(client.screenHeight(), 700) << "needs a screen of 1024 x 768";
+    struct Size {
+        int width;
+        int height;
+    };
+    // Wider and lower than the opening size, then narrower and higher.
+    for (const Size size : {Size{800, 400}, Size{480, 600}}) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        onWorker([&](GraphicsController* graphics, FrameCapture&) {
+            graphics->setVisualMode(true);
+            graphics->update();
+            ASSERT_TRUE(graphics->isWindowOpen());
+            SDL_SysWMinfo sdl;
+            ASSERT_TRUE(sdlWindows(&sdl));
+            const ServerImage before = client.read(sdl);
+            ASSERT_GT(before.width, 0);
+            const Rgb torsoBefore = before.torso();
+            ASSERT_FALSE(near(torsoBefore, CLEAR_COLOUR, 10));
+            const GLuint list = glGenLists(1);
+            glNewList(list, GL_COMPILE);
+            glEndList();
+            GLuint texture = 0;
+            glGenTextures(1, &texture);
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glBindTexture(GL_TEXTURE_2D, 0);
+
+            client.resize(sdl.info.x11.wmwindow, size.width, size.height);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (graphics->getWindowWidth() != size.width ||
+                   graphics->getWindowHeight() != size.height) {
+                ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no resize arrived";
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                graphics->update();
+            }
+            graphics->update();
+            const ServerImage shown = client.read(sdl);
+            ASSERT_EQ(shown.width, size.width);
+            ASSERT_EQ(shown.height, size.height);
+
+            const int w = size.width;
+            const int h = size.height;
+            for (const int x : {5, w / 2, w - 6}) {
+                for (const int y : {5, h / 2, h - 6}) {
+                    const Rgb pixel = shown.at(x, y);
+                    EXPECT_GT(pixel[0] + pixel[1] + pixel[2], 150)
+                        << "undrawn at (" << x << ", " << y << ")";
+                }
+                EXPECT_TRUE(near(shown.at(x, 5), CLEAR_COLOUR)) << "sky at x " << x;
+            }
+            // The same light shades the human as before.
+            EXPECT_TRUE(near(shown.torso(), torsoBefore, 6));
+            EXPECT_TRUE(glIsList(list));
+            EXPECT_TRUE(glIsTexture(texture));
+            glDeleteLists(list, 1);
+            glDeleteTextures(1, &texture);
+        });
+    }
 }
 
 TEST(GraphicsControllerTest, WindowClosesAndReopensWithAFreshCamera) {
