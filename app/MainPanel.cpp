@@ -1,5 +1,6 @@
 #include "app/MainPanel.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include <wx/button.h>
@@ -229,11 +230,15 @@ void MainPanel::onNotification(int type, int value) {
 void MainPanel::onSize(wxSizeEvent&) {
     const wxSize client = GetClientSize();
     const int half = client.GetHeight() / 2;
+    // A panel too small for the margins gives its children no room rather than a negative size,
+    // which GTK refuses (and wx would read -1 as "the default").
+    const int width = std::max(0, client.GetWidth() - 4);
+    const int height = std::max(0, half - 4);
     if (mNotebook != nullptr) {
-        mNotebook->SetSize(2, 2, client.GetWidth() - 4, half - 4, wxSIZE_AUTO);
+        mNotebook->SetSize(2, 2, width, height, wxSIZE_AUTO);
     }
     if (mLogTextCtrl != nullptr) {
-        mLogTextCtrl->SetSize(2, half + 2, client.GetWidth() - 4, half - 4, wxSIZE_AUTO);
+        mLogTextCtrl->SetSize(2, half + 2, width, height, wxSIZE_AUTO);
     }
 }
 

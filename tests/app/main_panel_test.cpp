@@ -13,6 +13,7 @@
 #include <wx/choice.h>
 #include <wx/filefn.h>
 #include <wx/gauge.h>
+#include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/spinctrl.h>
 #include <wx/statbox.h>
@@ -170,18 +171,23 @@ TEST_F(MainPanelTest, LogIsReadOnlyMultiLineAndWheatColoured) {
 }
 
 TEST_F(MainPanelTest, LayoutGivesNotebookAndLogAHalfEachWithTwoPixelMargins) {
-    const wxSize clientSizes[] = {panel->GetClientSize(), {480, 401}, {300, 250}};
+    // The last, smaller than the margins, is what a window manager's first sizing gives.
+    const wxSize clientSizes[] = {panel->GetClientSize(), {480, 401}, {300, 250}, {2, 1}};
+    GtkMessageRecorder gtk;
     for (const wxSize& client : clientSizes) {
         SCOPED_TRACE(client.GetHeight());
         panel->SetClientSize(client);
         pump(30ms);
         const wxSize actual = panel->GetClientSize();
         const int half = actual.GetHeight() / 2;
+        const wxSize each(std::max(0, actual.GetWidth() - 4), std::max(0, half - 4));
         EXPECT_EQ(panel->getNotebook()->GetPosition(), wxPoint(2, 2));
-        EXPECT_EQ(panel->getNotebook()->GetSize(), wxSize(actual.GetWidth() - 4, half - 4));
+        EXPECT_EQ(panel->getNotebook()->GetSize(), each);
         EXPECT_EQ(panel->getLog()->GetPosition(), wxPoint(2, half + 2));
-        EXPECT_EQ(panel->getLog()->GetSize(), wxSize(actual.GetWidth() - 4, half - 4));
+        EXPECT_EQ(panel->getLog()->GetSize(), each);
     }
+    EXPECT_TRUE(gtk.messages().empty())
+        << gtk.messages().size() << " messages, the first: " << gtk.messages().front();
 }
 
 TEST(MainPanelDirectoryLabel, ShowsDotsAndTheLastTwentyFiveCharacters) {
@@ -301,43 +307,50 @@ class MainPanelLayoutTest : public MainPanelTest {
             }
         }
     }
+
+    std::vector<PanelControl> pageControls() const {
+        return {
+            {"fitness choice", fitnessChoice, 0, true},
+            {"fitness label", labels[0], 0, true},
+            {"population spin", spins[0], 0, true},
+            {"population label", labels[1], 0, true},
+            {"generations spin", spins[1], 0, true},
+            {"generations label", labels[2], 0, true},
+            {"runs spin", spins[2], 0, true},
+            {"runs label", labels[3], 0, true},
+            {"save output", saveOutput, 1, true},
+            {"experiment name", experimentName, 1, false},
+            {"name label", labels[4], 1, true},
+            {"location", location, 1, true},
+            {"directory label", labels[5], 1, true},
+            {"champion spin", spins[3], 1, true},
+            {"champion label", labels[6], 1, true},
+            {"generations unit", labels[7], 1, true},
+            {"begin", begin, 2, true},
+            {"stop", stop, 2, true},
+            {"fast", fast, 2, true},
+            {"visual", visual, 2, true},
+            {"gauge", gauge, 2, false},
+        };
+    }
 };
 
 TEST_F(MainPanelLayoutTest, EveryControlIsWholeInsideItsPageAndGroupAndOverlapsNoOther) {
-    const std::vector<PanelControl> controls = {
-        {"fitness choice", fitnessChoice, 0, true},
-        {"fitness label", labels[0], 0, true},
-        {"population spin", spins[0], 0, true},
-        {"population label", labels[1], 0, true},
-        {"generations spin", spins[1], 0, true},
-        {"generations label", labels[2], 0, true},
-        {"runs spin", spins[2], 0, true},
-        {"runs label", labels[3], 0, true},
-        {"save output", saveOutput, 1, true},
-        {"experiment name", experimentName, 1, false},
-        {"name label", labels[4], 1, true},
-        {"location", location, 1, true},
-        {"directory label", labels[5], 1, true},
-        {"champion spin", spins[3], 1, true},
-        {"champion label", labels[6], 1, true},
-        {"generations unit", labels[7], 1, true},
-        {"begin", begin, 2, true},
-        {"stop", stop, 2, true},
-        {"fast", fast, 2, true},
-        {"visual", visual, 2, true},
-        {"gauge", gauge, 2, false},
-    };
+    const std::vector<PanelControl> controls = pageControls();
     ASSERT_EQ(page->GetChildren().size(), controls.size()) << "every control is walked";
 
-    // Under a window manager the frame's 600 pixels include its title bar, which takes up to about
-    // 40 pixels from the panel (Xvfb alone has none); the page gets half of what is left.
-    const wxSize bare = panel->GetClientSize();
-    for (const int titleBar : {0, 40}) {
-        SCOPED_TRACE("title bar of " + std::to_string(titleBar) + " pixels");
-        panel->SetClientSize(bare.GetWidth(), bare.GetHeight() - titleBar);
+    // Under a window manager the frame's 600 pixels include its title bar, up to about 40 pixels
+    // (Xvfb alone has none): the panel then gets what a 600-pixel window with such a bar leaves
+    // below the menu bar, and the page half of it.
+    const wxSize opened = panel->GetClientSize();
+    const int lowest = 600 - frame->GetMenuBar()->GetSize().GetHeight() - 40;
+    for (const int height : {opened.GetHeight(), lowest}) {
+        SCOPED_TRACE("client height " + std::to_string(height));
+        panel->SetClientSize(opened.GetWidth(), height);
         pump(50ms);
         expectWholeInsideGroupsWithoutOverlap(controls);
     }
+    EXPECT_EQ(frame->GetPosition(), wxPoint(50, 50)) << "the window is not where it was put";
 }
 
 TEST(MainPanelGtkMessages, StartUpAndStateSwitchesPrintNoGtkCritical) {
@@ -357,6 +370,28 @@ TEST(MainPanelGtkMessages, StartUpAndStateSwitchesPrintNoGtkCritical) {
     closeMainFrameAndTraining(frame);
     EXPECT_TRUE(gtk.messages().empty())
         << gtk.messages().size() << " messages, the first: " << gtk.messages().front();
+}
+
+// Under a window manager GTK sizes a window twice at its first show, which bare Xvfb never does;
+// and GDK looks for a window manager once, when the toolkit starts. So the layout and GTK message
+// tests run again in a process of their own that starts under one, from its toolkit start-up on.
+TEST(MainPanelUnderWindowManager, LayoutAndGtkMessageTestsPassFromStartUpOn) {
+    WindowManager windowManager;
+    ASSERT_TRUE(windowManager.running()) << "openbox did not start";
+    std::string output;
+    const int status = runToEnd({"/proc/self/exe",
+                                 "--gtest_filter=MainPanelLayoutTest.*:MainPanelGtkMessages.*:"
+                                 "MainPanelTest.LayoutGives*"},
+                                output, 120s);
+    EXPECT_EQ(status, 0) << output;
+    for (const char* suite : {"MainPanelLayoutTest.", "MainPanelGtkMessages.", "MainPanelTest."}) {
+        EXPECT_NE(output.find(std::string("[       OK ] ") + suite), std::string::npos)
+            << suite << " did not run:\n"
+            << output;
+    }
+    const std::vector<std::string> complaints = gtkComplaints(output);
+    EXPECT_TRUE(complaints.empty())
+        << complaints.size() << " lines, the first: " << complaints.front();
 }
 
 TEST_F(MainPanelTest, LogFollowsNewTextOnlyWhileItShowsTheEnd) {
