@@ -18,6 +18,7 @@
 #include "app/GuiNotificationDelivery.h"
 #include "app/TrainingThread.h"
 #include "app/UserMessage.h"
+#include "app/WholeNumberSpin.h"
 #include "common/Assert.h"
 #include "training/EvolutionController.h"
 #include "training/ExperimentParameters.h"
@@ -121,6 +122,9 @@ void MainPanel::createParameterControls(wxWindow* page) {
     mRunsSpin = new wxSpinCtrl(page, wxID_ANY, wxEmptyString, wxPoint(10, 119), wxSize(118, -1),
                                wxSP_ARROW_KEYS, 1, 100, 5);
     mRunsLabel = fittedLabel(page, "Number of Runs", wxPoint(133, 119 + kLabelDrop));
+    for (wxSpinCtrl* spin : {mPopulationSizeSpin, mGenerationsSpin, mRunsSpin}) {
+        WholeNumberSpin::install(spin);
+    }
 }
 
 void MainPanel::createFileOutputControls(wxWindow* page) {
@@ -141,6 +145,7 @@ void MainPanel::createFileOutputControls(wxWindow* page) {
                                            wxSize(118, -1), wxSP_ARROW_KEYS, 1, 1000, 10);
     mChampionEveryLabel = fittedLabel(page, "Save Champion Every", wxPoint(250, 106));
     mChampionUnitLabel = fittedLabel(page, "Generations", wxPoint(373, 119 + kLabelDrop));
+    WholeNumberSpin::install(mChampionIntervalSpin);
 }
 
 void MainPanel::createTrainingControls(wxWindow* page) {
@@ -261,6 +266,11 @@ void MainPanel::onBeginTraining(wxCommandEvent&) {
     EvolutionController* controller = EvolutionController::getInstance();
     if (controller->isTraining()) {
         return;
+    }
+    // Text typed but not yet committed would be read as some number the field does not show.
+    for (wxSpinCtrl* spin :
+         {mPopulationSizeSpin, mGenerationsSpin, mRunsSpin, mChampionIntervalSpin}) {
+        WholeNumberSpin::commitTypedText(spin);
     }
     const int requested = mPopulationSizeSpin->GetValue();
     const int remainder = requested % 4;
