@@ -48,6 +48,12 @@ wxEND_EVENT_TABLE()
     // A label beside a control of the toolkit's height (34 pixels), centred on it.
     constexpr int kLabelDrop = 11;
 
+    // Where the directory label starts and how far it may reach: the "File Output" box's right
+    // edge (247 + 246 in panel coordinates) less the page's offset in the panel (3) and the box's
+    // frame (2), in page coordinates.
+    constexpr int kDirectoryLabelX = 346;
+    constexpr int kDirectoryLabelRight = 247 + 246 - 3 - 2;
+
     // A label takes the size its text needs at its font. GTK applies an inherited font only when
     // the window is first shown, so the size is measured from the text rather than asked of GTK;
     // the extra pixel is the toolkit's own, which keeps GTK from wrapping the text.
@@ -139,7 +145,14 @@ void MainPanel::createFileOutputControls(wxWindow* page) {
     mExperimentNameLabel = fittedLabel(page, "Experiment Name:", wxPoint(250, 36 + kLabelDrop));
     mLocationButton =
         new wxButton(page, ID_LOCATION, "Location...", wxPoint(250, 71), wxSize(90, -1));
-    mDirectoryLabel = fittedLabel(page, directoryLabel(wxGetCwd()), wxPoint(346, 71 + kLabelDrop));
+    // Wide letters at the directory's end would carry the label over the box's edge. The label
+    // takes the page's font, as fittedLabel measures it.
+    const auto widthOf = [page](const wxString& text) {
+        return page->GetTextExtent(text).GetWidth() + 1;
+    };
+    mDirectoryLabel = fittedLabel(
+        page, directoryLabel(wxGetCwd(), widthOf, kDirectoryLabelRight - kDirectoryLabelX),
+        wxPoint(kDirectoryLabelX, 71 + kLabelDrop));
     // The row is too long for the group at any readable font: the label stands above the field.
     mChampionIntervalSpin = new wxSpinCtrl(page, wxID_ANY, wxEmptyString, wxPoint(250, 119),
                                            wxSize(118, -1), wxSP_ARROW_KEYS, 1, 1000, 10);
@@ -171,6 +184,15 @@ wxString MainPanel::directoryLabel(const wxString& directory) {
         return "..." + directory;
     }
     return "..." + directory.Right(kDirectoryLabelLength);
+}
+
+wxString MainPanel::directoryLabel(const wxString& directory,
+                                   const std::function<int(const wxString&)>& widthOf, int room) {
+    wxString tail = directoryLabel(directory).Mid(3);
+    while (!tail.empty() && widthOf("..." + tail) > room) {
+        tail.Remove(0, 1);
+    }
+    return "..." + tail;
 }
 
 void MainPanel::clearLog() {
