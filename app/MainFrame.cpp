@@ -3,6 +3,7 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 
+#include "app/FirstAllocation.h"
 #include "app/MainPanel.h"
 #include "app/UserMessage.h"
 
@@ -30,6 +31,7 @@ wxEND_EVENT_TABLE()
 
     // The frame's only child: the frame's layout gives it the whole client area.
     mMainPanel = new MainPanel(this, 10, 10, 10, 10);
+    presetFirstAllocation(this);
 }
 
 MainFrame::~MainFrame() = default;

@@ -1,5 +1,6 @@
 #include "app/MainPanel.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include <wx/button.h>
@@ -17,6 +18,7 @@
 #include "app/GuiNotificationDelivery.h"
 #include "app/TrainingThread.h"
 #include "app/UserMessage.h"
+#include "app/WholeNumberSpin.h"
 #include "common/Assert.h"
 #include "training/EvolutionController.h"
 #include "training/ExperimentParameters.h"
@@ -45,6 +47,12 @@ wxEND_EVENT_TABLE()
 
     // A label beside a control of the toolkit's height (34 pixels), centred on it.
     constexpr int kLabelDrop = 11;
+
+    // Where the directory label starts and how far it may reach: the "File Output" box's right
+    // edge (247 + 246 in panel coordinates) less the page's offset in the panel (3) and the box's
+    // frame (2), in page coordinates.
+    constexpr int kDirectoryLabelX = 346;
+    constexpr int kDirectoryLabelRight = 247 + 246 - 3 - 2;
 
     // A label takes the size its text needs at its font. GTK applies an inherited font only when
     // the window is first shown, so the size is measured from the text rather than asked of GTK;
@@ -120,6 +128,9 @@ void MainPanel::createParameterControls(wxWindow* page) {
     mRunsSpin = new wxSpinCtrl(page, wxID_ANY, wxEmptyString, wxPoint(10, 119), wxSize(118, -1),
                                wxSP_ARROW_KEYS, 1, 100, 5);
     mRunsLabel = fittedLabel(page, "Number of Runs", wxPoint(133, 119 + kLabelDrop));
+    for (wxSpinCtrl* spin : {mPopulationSizeSpin, mGenerationsSpin, mRunsSpin}) {
+        WholeNumberSpin::install(spin);
+    }
 }
 
 void MainPanel::createFileOutputControls(wxWindow* page) {
@@ -134,12 +145,20 @@ void MainPanel::createFileOutputControls(wxWindow* page) {
     mExperimentNameLabel = fittedLabel(page, "Experiment Name:", wxPoint(250, 36 + kLabelDrop));
     mLocationButton =
         new wxButton(page, ID_LOCATION, "Location...", wxPoint(250, 71), wxSize(90, -1));
-    mDirectoryLabel = fittedLabel(page, directoryLabel(wxGetCwd()), wxPoint(346, 71 + kLabelDrop));
+    // Wide letters at the directory's end would carry the label over the box's edge. The label
+    // takes the page's font, as fittedLabel measures it.
+    const auto widthOf = [page](const wxString& text) {
+        return page->GetTextExtent(text).GetWidth() + 1;
+    };
+    mDirectoryLabel = fittedLabel(
+        page, directoryLabel(wxGetCwd(), widthOf, kDirectoryLabelRight - kDirectoryLabelX),
+        wxPoint(kDirectoryLabelX, 71 + kLabelDrop));
     // The row is too long for the group at any readable font: the label stands above the field.
     mChampionIntervalSpin = new wxSpinCtrl(page, wxID_ANY, wxEmptyString, wxPoint(250, 119),
                                            wxSize(118, -1), wxSP_ARROW_KEYS, 1, 1000, 10);
     mChampionEveryLabel = fittedLabel(page, "Save Champion Every", wxPoint(250, 106));
     mChampionUnitLabel = fittedLabel(page, "Generations", wxPoint(373, 119 + kLabelDrop));
+    WholeNumberSpin::install(mChampionIntervalSpin);
 }
 
 void MainPanel::createTrainingControls(wxWindow* page) {
@@ -165,6 +184,15 @@ wxString MainPanel::directoryLabel(const wxString& directory) {
         return "..." + directory;
     }
     return "..." + directory.Right(kDirectoryLabelLength);
+}
+
+wxString MainPanel::directoryLabel(const wxString& directory,
+                                   const std::function<int(const wxString&)>& widthOf, int room) {
+    wxString tail = directoryLabel(directory).Mid(3);
+    while (!tail.empty() && widthOf("..." + tail) > room) {
+        tail.Remove(0, 1);
+    }
+    return "..." + tail;
 }
 
 void MainPanel::clearLog() {
@@ -229,11 +257,15 @@ void MainPanel::onNotification(int type, int value) {
 void MainPanel::onSize(wxSizeEvent&) {
     const wxSize client = GetClientSize();
     const int half = client.GetHeight() / 2;
+    // A panel too small for the margins gives its children no room rather than a negative size,
+    // which GTK refuses (and wx would read -1 as "the default").
+    const int width = std::max(0, client.GetWidth() - 4);
+    const int height = std::max(0, half - 4);
     if (mNotebook != nullptr) {
-        mNotebook->SetSize(2, 2, client.GetWidth() - 4, half - 4, wxSIZE_AUTO);
+        mNotebook->SetSize(2, 2, width, height, wxSIZE_AUTO);
     }
     if (mLogTextCtrl != nullptr) {
-        mLogTextCtrl->SetSize(2, half + 2, client.GetWidth() - 4, half - 4, wxSIZE_AUTO);
+        mLogTextCtrl->SetSize(2, half + 2, width, height, wxSIZE_AUTO);
     }
 }
 
@@ -256,6 +288,11 @@ void MainPanel::onBeginTraining(wxCommandEvent&) {
     EvolutionController* controller = EvolutionController::getInstance();
     if (controller->isTraining()) {
         return;
+    }
+    // Text typed but not yet committed would be read as some number the field does not show.
+    for (wxSpinCtrl* spin :
+         {mPopulationSizeSpin, mGenerationsSpin, mRunsSpin, mChampionIntervalSpin}) {
+        WholeNumberSpin::commitTypedText(spin);
     }
     const int requested = mPopulationSizeSpin->GetValue();
     const int remainder = requested % 4;

@@ -4,6 +4,8 @@
 #ifndef TARVO_APP_MAINPANEL_H
 #define TARVO_APP_MAINPANEL_H
 
+#include <functional>
+
 #include <wx/panel.h>
 
 #include "training/EvolutionListener.h"
@@ -49,6 +51,10 @@ class MainPanel : public wxPanel, public EvolutionListener {
 
     // The label beside "Location...": "..." and the last 25 characters of `directory`.
     static wxString directoryLabel(const wxString& directory);
+    // The same, with as many more of its first characters dropped as keep the label's width,
+    // measured by `widthOf`, within `room`.
+    static wxString directoryLabel(const wxString& directory,
+                                   const std::function<int(const wxString&)>& widthOf, int room);
 
   private:
     void createParameterControls(wxWindow* page);

@@ -1,5 +1,11 @@
 #include "gui_test_support.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <mutex>
@@ -18,6 +24,7 @@
 #include "app/UserMessage.h"
 
 // Last: their macros (None, Bool, ...) would clash with the headers above.
+#include <X11/Xatom.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
@@ -215,6 +222,140 @@ GtkMessageRecorder::GtkMessageRecorder() {
 GtkMessageRecorder::~GtkMessageRecorder() {
     std::lock_guard<std::mutex> lock(gRecorderMutex);
     gRecorder = nullptr;
+}
+
+namespace {
+
+// The window a window manager names on the root window as its own, while it runs.
+bool windowManagerAnnounced() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return false;
+    }
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    bool announced = false;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                           &type, &format, &count, &after, &data) == Success &&
+        data != nullptr && count == 1) {
+        // A stale property names a window that no longer exists.
+        XWindowAttributes attributes;
+        announced = XGetWindowAttributes(display, *reinterpret_cast<Window*>(data), &attributes);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    XCloseDisplay(display);
+    return announced;
+}
+
+}  // namespace
+
+WindowManager::WindowManager() {
+    if (windowManagerAnnounced()) {
+        // One is there already (a test run under one); a second would not start.
+        mRunning = true;
+        return;
+    }
+    mPid = fork();
+    if (mPid == 0) {
+        // Ends with the test, whatever way the test ends.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen("/dev/null", "w", stderr);
+        execlp("openbox", "openbox", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    mRunning =
+        mPid > 0 && pumpUntil(
+                        [this] {
+                            int status = 0;
+                            return waitpid(mPid, &status, WNOHANG) == 0 && windowManagerAnnounced();
+                        },
+                        10s);
+    // It manages the windows already open; let it finish before new ones come.
+    pump(200ms);
+}
+
+WindowManager::~WindowManager() {
+    if (mPid <= 0) {
+        return;
+    }
+    kill(mPid, SIGTERM);
+    int status = 0;
+    waitpid(mPid, &status, 0);
+    pump(100ms);
+}
+
+int runToEnd(const std::vector<std::string>& command, std::string& output,
+             std::chrono::seconds timeout) {
+    int pipeEnds[2];
+    if (command.empty() || pipe(pipeEnds) != 0) {
+        return -1;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        dup2(pipeEnds[1], STDERR_FILENO);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        std::vector<char*> arguments;
+        for (const std::string& argument : command) {
+            arguments.push_back(const_cast<char*>(argument.c_str()));
+        }
+        arguments.push_back(nullptr);
+        execv(arguments[0], arguments.data());
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    fcntl(pipeEnds[0], F_SETFL, O_NONBLOCK);
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    int result = -1;
+    while (true) {
+        char chunk[4096];
+        ssize_t count = 0;
+        while ((count = read(pipeEnds[0], chunk, sizeof chunk)) > 0) {
+            output.append(chunk, static_cast<std::size_t>(count));
+        }
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            while ((count = read(pipeEnds[0], chunk, sizeof chunk)) > 0) {
+                output.append(chunk, static_cast<std::size_t>(count));
+            }
+            result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= end) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    close(pipeEnds[0]);
+    return result;
+}
+
+std::vector<std::string> gtkComplaints(const std::string& output) {
+    std::vector<std::string> found;
+    std::size_t begin = 0;
+    while (begin < output.size()) {
+        std::size_t end = output.find('\n', begin);
+        if (end == std::string::npos) {
+            end = output.size();
+        }
+        const std::string line = output.substr(begin, end - begin);
+        if (line.find("Gtk-CRITICAL") != std::string::npos ||
+            line.find("Gtk-WARNING") != std::string::npos) {
+            found.push_back(line);
+        }
+        begin = end + 1;
+    }
+    return found;
 }
 
 std::string repositoryRoot() {

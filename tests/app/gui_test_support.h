@@ -84,6 +84,30 @@ class GtkMessageRecorder {
     std::vector<std::string> mMessages;
 };
 
+// A window manager (openbox) on the display while it exists, as every user has one: it adds a
+// title bar and frame, and changes how GTK first sizes a window. Started before the windows it
+// is to manage; it ends with this object, or with the test process.
+class WindowManager {
+  public:
+    WindowManager();
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+    // Whether it runs and has announced itself on the display.
+    bool running() const { return mRunning; }
+
+  private:
+    int mPid = -1;
+    bool mRunning = false;
+};
+
+// Runs `command` (its first word a path) to its end, or kills it after `timeout`; its standard
+// output and error go to `output`. Answers its exit status, 128 + the signal, or -1.
+int runToEnd(const std::vector<std::string>& command, std::string& output,
+             std::chrono::seconds timeout);
+// The lines of `output` that are GTK criticals or warnings.
+std::vector<std::string> gtkComplaints(const std::string& output);
+
 // The repository's root: the default parameter file and start genome live there.
 std::string repositoryRoot();
 

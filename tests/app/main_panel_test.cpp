@@ -1,6 +1,11 @@
 // The main panel's controls as a user finds them, its layout, and the controls that act without a
 // training: page change and the save-output check box.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -13,6 +18,7 @@
 #include <wx/choice.h>
 #include <wx/filefn.h>
 #include <wx/gauge.h>
+#include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/spinctrl.h>
 #include <wx/statbox.h>
@@ -170,18 +176,23 @@ TEST_F(MainPanelTest, LogIsReadOnlyMultiLineAndWheatColoured) {
 }
 
 TEST_F(MainPanelTest, LayoutGivesNotebookAndLogAHalfEachWithTwoPixelMargins) {
-    const wxSize clientSizes[] = {panel->GetClientSize(), {480, 401}, {300, 250}};
+    // The last, smaller than the margins, is what a window manager's first sizing gives.
+    const wxSize clientSizes[] = {panel->GetClientSize(), {480, 401}, {300, 250}, {2, 1}};
+    GtkMessageRecorder gtk;
     for (const wxSize& client : clientSizes) {
         SCOPED_TRACE(client.GetHeight());
         panel->SetClientSize(client);
         pump(30ms);
         const wxSize actual = panel->GetClientSize();
         const int half = actual.GetHeight() / 2;
+        const wxSize each(std::max(0, actual.GetWidth() - 4), std::max(0, half - 4));
         EXPECT_EQ(panel->getNotebook()->GetPosition(), wxPoint(2, 2));
-        EXPECT_EQ(panel->getNotebook()->GetSize(), wxSize(actual.GetWidth() - 4, half - 4));
+        EXPECT_EQ(panel->getNotebook()->GetSize(), each);
         EXPECT_EQ(panel->getLog()->GetPosition(), wxPoint(2, half + 2));
-        EXPECT_EQ(panel->getLog()->GetSize(), wxSize(actual.GetWidth() - 4, half - 4));
+        EXPECT_EQ(panel->getLog()->GetSize(), each);
     }
+    EXPECT_TRUE(gtk.messages().empty())
+        << gtk.messages().size() << " messages, the first: " << gtk.messages().front();
 }
 
 TEST(MainPanelDirectoryLabel, ShowsDotsAndTheLastTwentyFiveCharacters) {
@@ -197,6 +208,101 @@ TEST(MainPanelDirectoryLabel, ShowsDotsAndTheLastTwentyFiveCharacters) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.directory);
         EXPECT_EQ(MainPanel::directoryLabel(c.directory), c.label);
+    }
+}
+
+TEST(MainPanelDirectoryLabel, DropsMoreLeadingCharactersOnlyWhenTheLabelWouldNotFit) {
+    // Each character 10 pixels wide, "W" 20.
+    const auto widthOf = [](const wxString& text) {
+        return static_cast<int>(text.length() * 10 + text.Freq('W') * 10);
+    };
+    struct Case {
+        const char* directory;
+        int room;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"/home/user/abcdefghijklmno", 280, "...home/user/abcdefghijklmno"},
+        {"/home/user/abcdefghijklmno", 279, "...ome/user/abcdefghijklmno"},
+        {"/home/user/abcdefghijklmno", 100, "...ijklmno"},
+        {"/tmp/WWWWWWWWWWWW", 170, "...WWWWWWW"},
+        {"/tmp", 70, ".../tmp"},
+        {"/tmp", 10, "..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.directory) + " in " + std::to_string(c.room));
+        EXPECT_EQ(MainPanel::directoryLabel(c.directory, widthOf, c.room), c.label);
+    }
+}
+
+// Started from a directory whose last characters are wide, the label beside "Location..." still
+// ends inside the "File Output" box.
+class MainPanelDirectoryTest : public MainPanelTest {
+  protected:
+    void SetUp() override { previous = wxGetCwd(); }
+    void TearDown() override {
+        MainPanelTest::TearDown();
+        wxSetWorkingDirectory(previous);
+        for (const std::string& made : directories) {
+            rmdir(made.c_str());
+        }
+    }
+
+    // Opens the main window as started from `name`, made in a scratch directory.
+    void openFrom(const std::string& name) {
+        const char* scratch = std::getenv("TEST_TMPDIR");
+        const std::string directory =
+            std::string(scratch != nullptr ? scratch : "/tmp") + "/" + name;
+        ASSERT_TRUE(mkdir(directory.c_str(), 0700) == 0 || errno == EEXIST) << directory;
+        directories.push_back(directory);
+        ASSERT_TRUE(wxSetWorkingDirectory(wxString::FromUTF8(directory)));
+        if (frame != nullptr) {
+            MainPanelTest::TearDown();
+        }
+        MainPanelTest::SetUp();
+    }
+
+    wxString previous;
+    std::vector<std::string> directories;
+};
+
+TEST_F(MainPanelDirectoryTest, LabelStaysInsideTheFileOutputBoxAndShowsTheDirectorysEnd) {
+    struct Case {
+        const char* name;
+        bool whole;  // the label holds all of the last 25 characters
+    };
+    const Case cases[] = {
+        {"\uFF37\uFF37\uFF37\uFF37\uFF37\uFF37\uFF37\uFF37\uFF37\uFF37\uFF37\uFF37\uFF37"
+         "\uFF37\uFF37\uFF37\uFF37\uFF37\uFF37\uFF37\uFF37\uFF37\uFF37\uFF37\uFF37\uFF37",
+         false},
+        {"\uFF2D\uFF2D\uFF2D\uFF2D\uFF2D\uFF2D\uFF2D\uFF2D\uFF2D\uFF2D", false},
+        {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", false},
+        {"iiiiiiiiiiiiiiiiiiiiiiiiiiiiii", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openFrom(c.name);
+        ASSERT_FALSE(HasFatalFailure());
+        wxStaticText* label = labels[5];
+        const wxString text = label->GetLabel();
+        const wxString directory = wxGetCwd();
+        ASSERT_TRUE(text.StartsWith("...")) << text;
+        const wxString tail = text.Mid(3);
+        EXPECT_FALSE(tail.empty());
+        EXPECT_TRUE(directory.EndsWith(tail)) << text << " does not end as " << directory;
+        if (c.whole) {
+            EXPECT_EQ(tail, directory.Right(25));
+        }
+        int top = 0;
+        int other = 0;
+        boxes[1]->GetBordersForSizer(&top, &other);
+        const wxRect box = boxes[1]->GetScreenRect();
+        const wxRect interior(box.GetX() + std::max(other, 1), box.GetY() + top,
+                              box.GetWidth() - 2 * std::max(other, 1),
+                              box.GetHeight() - top - std::max(other, 1));
+        EXPECT_TRUE(interior.Contains(label->GetScreenRect())) << "the label runs over the box";
+        EXPECT_GE(label->GetSize().GetWidth(), label->GetBestSize().GetWidth())
+            << "its text is cut off";
     }
 }
 
@@ -301,43 +407,50 @@ class MainPanelLayoutTest : public MainPanelTest {
             }
         }
     }
+
+    std::vector<PanelControl> pageControls() const {
+        return {
+            {"fitness choice", fitnessChoice, 0, true},
+            {"fitness label", labels[0], 0, true},
+            {"population spin", spins[0], 0, true},
+            {"population label", labels[1], 0, true},
+            {"generations spin", spins[1], 0, true},
+            {"generations label", labels[2], 0, true},
+            {"runs spin", spins[2], 0, true},
+            {"runs label", labels[3], 0, true},
+            {"save output", saveOutput, 1, true},
+            {"experiment name", experimentName, 1, false},
+            {"name label", labels[4], 1, true},
+            {"location", location, 1, true},
+            {"directory label", labels[5], 1, true},
+            {"champion spin", spins[3], 1, true},
+            {"champion label", labels[6], 1, true},
+            {"generations unit", labels[7], 1, true},
+            {"begin", begin, 2, true},
+            {"stop", stop, 2, true},
+            {"fast", fast, 2, true},
+            {"visual", visual, 2, true},
+            {"gauge", gauge, 2, false},
+        };
+    }
 };
 
 TEST_F(MainPanelLayoutTest, EveryControlIsWholeInsideItsPageAndGroupAndOverlapsNoOther) {
-    const std::vector<PanelControl> controls = {
-        {"fitness choice", fitnessChoice, 0, true},
-        {"fitness label", labels[0], 0, true},
-        {"population spin", spins[0], 0, true},
-        {"population label", labels[1], 0, true},
-        {"generations spin", spins[1], 0, true},
-        {"generations label", labels[2], 0, true},
-        {"runs spin", spins[2], 0, true},
-        {"runs label", labels[3], 0, true},
-        {"save output", saveOutput, 1, true},
-        {"experiment name", experimentName, 1, false},
-        {"name label", labels[4], 1, true},
-        {"location", location, 1, true},
-        {"directory label", labels[5], 1, true},
-        {"champion spin", spins[3], 1, true},
-        {"champion label", labels[6], 1, true},
-        {"generations unit", labels[7], 1, true},
-        {"begin", begin, 2, true},
-        {"stop", stop, 2, true},
-        {"fast", fast, 2, true},
-        {"visual", visual, 2, true},
-        {"gauge", gauge, 2, false},
-    };
+    const std::vector<PanelControl> controls = pageControls();
     ASSERT_EQ(page->GetChildren().size(), controls.size()) << "every control is walked";
 
-    // Under a window manager the frame's 600 pixels include its title bar, which takes up to about
-    // 40 pixels from the panel (Xvfb alone has none); the page gets half of what is left.
-    const wxSize bare = panel->GetClientSize();
-    for (const int titleBar : {0, 40}) {
-        SCOPED_TRACE("title bar of " + std::to_string(titleBar) + " pixels");
-        panel->SetClientSize(bare.GetWidth(), bare.GetHeight() - titleBar);
+    // Under a window manager the frame's 600 pixels include its title bar, up to about 40 pixels
+    // (Xvfb alone has none): the panel then gets what a 600-pixel window with such a bar leaves
+    // below the menu bar, and the page half of it.
+    const wxSize opened = panel->GetClientSize();
+    const int lowest = 600 - frame->GetMenuBar()->GetSize().GetHeight() - 40;
+    for (const int height : {opened.GetHeight(), lowest}) {
+        SCOPED_TRACE("client height " + std::to_string(height));
+        panel->SetClientSize(opened.GetWidth(), height);
         pump(50ms);
         expectWholeInsideGroupsWithoutOverlap(controls);
     }
+    EXPECT_EQ(frame->GetPosition(), wxPoint(50, 50)) << "the window is not where it was put";
 }
 
 TEST(MainPanelGtkMessages, StartUpAndStateSwitchesPrintNoGtkCritical) {
@@ -357,6 +470,28 @@ TEST(MainPanelGtkMessages, StartUpAndStateSwitchesPrintNoGtkCritical) {
     closeMainFrameAndTraining(frame);
     EXPECT_TRUE(gtk.messages().empty())
         << gtk.messages().size() << " messages, the first: " << gtk.messages().front();
+}
+
+// Under a window manager GTK sizes a window twice at its first show, which bare Xvfb never does;
+// and GDK looks for a window manager once, when the toolkit starts. So the layout and GTK message
+// tests run again in a process of their own that starts under one, from its toolkit start-up on.
+TEST(MainPanelUnderWindowManager, LayoutAndGtkMessageTestsPassFromStartUpOn) {
+    WindowManager windowManager;
+    ASSERT_TRUE(windowManager.running()) << "openbox did not start";
+    std::string output;
+    const int status = runToEnd({"/proc/self/exe",
+                                 "--gtest_filter=MainPanelLayoutTest.*:MainPanelGtkMessages.*:"
+                                 "MainPanelTest.LayoutGives*"},
+                                output, 120s);
+    EXPECT_EQ(status, 0) << output;
+    for (const char* suite : {"MainPanelLayoutTest.", "MainPanelGtkMessages.", "MainPanelTest."}) {
+        EXPECT_NE(output.find(std::string("[       OK ] ") + suite), std::string::npos)
+            << suite << " did not run:\n"
+            << output;
+    }
+    const std::vector<std::string> complaints = gtkComplaints(output);
+    EXPECT_TRUE(complaints.empty())
+        << complaints.size() << " lines, the first: " << complaints.front();
 }
 
 TEST_F(MainPanelTest, LogFollowsNewTextOnlyWhileItShowsTheEnd) {

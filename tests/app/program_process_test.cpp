@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/uiaction.h>
@@ -29,7 +30,9 @@ struct Program {
     int output = -1;  // the program's standard output
 };
 
-Program startProgram(const std::string& path, const std::string& directory) {
+// With `withErrors`, the standard error stream comes through the same pipe.
+Program startProgram(const std::string& path, const std::string& directory,
+                     bool withErrors = false) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) {
         return {};
@@ -37,6 +40,9 @@ Program startProgram(const std::string& path, const std::string& directory) {
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(pipeEnds[1], STDOUT_FILENO);
+        if (withErrors) {
+            dup2(pipeEnds[1], STDERR_FILENO);
+        }
         close(pipeEnds[0]);
         close(pipeEnds[1]);
         if (chdir(directory.c_str()) != 0) {
@@ -172,5 +178,34 @@ TEST_F(ProgramProcessTest, ExitDuringATrainingEndsTheProgramAtOnceWithoutACrash)
     // had gone, to the ordinary output.
     EXPECT_EQ(output.find("Starting Training"), std::string::npos) << output;
     EXPECT_NE(output.find("Finished Training"), std::string::npos) << output;
+#endif
+}
+
+// Every user has a window manager, and under one GTK sizes the window twice at its first show.
+TEST(ProgramUnderWindowManager, BothProgramsStartWithoutGtkCriticalsOrWarnings) {
+#if !defined(TARVO_PROGRAM) || !defined(TARVO_GA_PROGRAM)
+    GTEST_SKIP() << "the programs are not built";
+#else
+    closeAllTopLevelWindows();
+    WindowManager windowManager;
+    ASSERT_TRUE(windowManager.running()) << "openbox did not start";
+    for (const char* path : {TARVO_PROGRAM, TARVO_GA_PROGRAM}) {
+        SCOPED_TRACE(path);
+        ASSERT_FALSE(xWindowExists("Tarvo"));
+        Program program = startProgram(path, repositoryRoot(), true);
+        ASSERT_GT(program.pid, 0);
+        const bool shown = pumpUntil([] { return xWindowExists("Tarvo"); }, 30s);
+        const bool settled = shown && waitUntilIdle(program.pid, 30s);
+        kill(program.pid, SIGTERM);
+        std::string output;
+        waitForEnd(program, output, 30s);
+        close(program.output);
+        ASSERT_TRUE(shown) << "no window appeared; the output:\n" << output;
+        EXPECT_TRUE(settled) << "the program stayed busy after its start";
+        const std::vector<std::string> complaints = gtkComplaints(output);
+        EXPECT_TRUE(complaints.empty())
+            << complaints.size() << " lines, the first: " << complaints.front();
+        pumpUntil([] { return !xWindowExists("Tarvo"); }, 10s);
+    }
 #endif
 }
