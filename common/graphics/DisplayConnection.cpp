@@ -12,6 +12,9 @@
 #include <cstring>
 #include <thread>
 
+// Last: its macros (None, Bool, ...) clash with other headers.
+#include <X11/Xlib.h>
+
 namespace {
 
 // The display number of a DISPLAY value that names the local server (":N", ":N.S", "unix:N"),
@@ -132,12 +135,28 @@ bool initSdlVideo() {
     if (driver == nullptr || std::strcmp(driver, "x11") != 0) {
         return SDL_Init(SDL_INIT_VIDEO) == 0;
     }
+    // SDL's X11 driver opens the display once to look, closes it and opens it again for good.
+    // When no other client is connected, Xvfb resets at that close and drops the second
+    // connection, and can do so at every try: a connection of our own, held until SDL is in,
+    // keeps the server from resetting.
+    Display* keeper = nullptr;
     std::string problem;
-    if (openDisplayWithRetries([] { return SDL_Init(SDL_INIT_VIDEO) == 0; }, problem)) {
+    const bool opened = openDisplayWithRetries(
+        [&keeper] {
+            if (keeper == nullptr) {
+                keeper = XOpenDisplay(nullptr);
+            }
+            return keeper != nullptr && SDL_Init(SDL_INIT_VIDEO) == 0;
+        },
+        problem);
+    if (keeper != nullptr) {
+        XCloseDisplay(keeper);
+    }
+    if (opened) {
         return true;
     }
-    // For a missing server ours says more than SDL's text of a try.
-    if (probeDisplayServer(std::getenv("DISPLAY")) == DisplayServer::Missing) {
+    // Without a connection SDL did not try, and ours says why.
+    if (keeper == nullptr) {
         SDL_SetError("%s", problem.c_str());
     }
     return false;
