@@ -39,8 +39,9 @@ bool openDisplayWithRetries(const std::function<bool()>& tryOpen, std::string& p
 // asks for the X11 driver unless the user chose a driver in SDL_VIDEODRIVER.
 void preferX11VideoDriver();
 
-// SDL_Init of the video subsystem through the retries above, with the X11 driver preferred. On
-// failure SDL is shut down again and SDL_GetError says why.
+// SDL_Init of the video subsystem through the retries above, with the X11 driver preferred; a
+// driver the user chose is tried once. On failure SDL_GetError says why in one line; the caller
+// shuts SDL down.
 bool initSdlVideo();
 
 #endif
