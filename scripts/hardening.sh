@@ -183,7 +183,8 @@ run_fuzzers() {
 TSAN_TESTS=(training_tests training_ga_tests training_gui_tests app_gui_tests app_ga_gui_tests
   tarvo_process_tests)
 
-xvfb() { xvfb-run -a -s '-screen 0 1024x768x24' "$@"; }
+# -noreset: see test.sh.
+xvfb() { xvfb-run -a -s '-screen 0 1024x768x24 -noreset' "$@"; }
 
 # tsan_list TARGET: prints the suites of the target's enabled tests, one a line; fails, saying
 # why, when the executable is missing, cannot list its tests or lists none.

@@ -18,5 +18,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
 
 cd "$build"
-xvfb-run -a -s '-screen 0 1024x768x24' \
+# -noreset: Xvfb otherwise resets whenever its last client leaves, as between two GUI tests or
+# between SDL's two connections of one opening, and drops every connection still in set-up.
+xvfb-run -a -s '-screen 0 1024x768x24 -noreset' \
   ctest --output-on-failure --no-tests=error -j"$(nproc)" ${CTEST_ARGS:-}

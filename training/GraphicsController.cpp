@@ -4,12 +4,11 @@
 #include <GL/glu.h>
 #include <SDL/SDL.h>
 
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
 #include "common/Assert.h"
 #include "common/Ode/Scene.h"
+#include "common/graphics/DisplayConnection.h"
 #include "common/graphics/LightSource.h"
 
 namespace {
@@ -19,21 +18,8 @@ constexpr float FIELD_OF_VIEW = 40.0f;
 constexpr float NEAR_PLANE = 1.0f;
 constexpr float FAR_PLANE = 5000.0f;
 constexpr float MOUSE_SENSITIVITY = 0.3f;
-
-// SDL 1.2 now and then fails to reach an X server that is there (seen under Xvfb about once in
-// ten openings); a try a moment later succeeds. A display that is really missing fails every try.
-bool initVideoWithRetries() {
-    constexpr int kTries = 5;
-    for (int attempt = 1; attempt <= kTries; ++attempt) {
-        if (SDL_Init(SDL_INIT_VIDEO) == 0) {
-            return true;
-        }
-        if (attempt < kTries) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
-    return false;
-}
+// Every video mode, at the opening and after a resize.
+constexpr Uint32 VIDEO_MODE_FLAGS = SDL_OPENGL | SDL_RESIZABLE;
 
 }  // namespace
 
@@ -132,13 +118,13 @@ void GraphicsController::closeOpenWindow() {
 
 bool GraphicsController::openWindow() {
     std::lock_guard<std::mutex> guard(mGraphicsLock);
-    if (!initVideoWithRetries()) {
+    if (!initSdlVideo()) {
         std::fprintf(stderr, "SDL initialization failed: %s\n", SDL_GetError());
         SDL_Quit();
         return false;
     }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    if (SDL_SetVideoMode(mWindowWidth, mWindowHeight, 0, SDL_OPENGL | SDL_RESIZABLE) == nullptr) {
+    if (SDL_SetVideoMode(mWindowWidth, mWindowHeight, 0, VIDEO_MODE_FLAGS) == nullptr) {
         std::fprintf(stderr, "Video mode initialization failed: %s\n", SDL_GetError());
         SDL_Quit();
         return false;
@@ -241,7 +227,7 @@ bool GraphicsController::resizeDrawable(int width, int height) {
     if (width <= 0 || height <= 0) {
         return true;  // SDL would take a zero for the desktop's size
     }
-    if (SDL_SetVideoMode(width, height, 0, SDL_OPENGL | SDL_RESIZABLE) == nullptr) {
+    if (SDL_SetVideoMode(width, height, 0, VIDEO_MODE_FLAGS) == nullptr) {
         // SDL keeps the previous mode: go on drawing at the size that still fits it.
         std::fprintf(stderr, "Video mode initialization failed: %s\n", SDL_GetError());
         return false;

@@ -1,15 +1,18 @@
 // GoogleTest main for the GUI tests: the real application object is started around the tests,
 // without its event loop, so that every test finds the main window as the program opens it.
 #include <cstdio>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/init.h>
 
 #include "app/MainApp.h"
+#include "common/graphics/DisplayConnection.h"
 
-// Last: its macros (None, Bool, ...) would clash with the headers above.
+// Last: their macros (None, Bool, ...) would clash with the headers above.
 #include <X11/Xlib.h>
+#include <gdk/gdk.h>
 
 namespace {
 
@@ -18,6 +21,25 @@ void failOnToolkitAssert(const wxString& file, int line, const wxString& functio
     ADD_FAILURE_AT(file.utf8_str().data(), line)
         << "toolkit assertion " << condition.utf8_str().data() << " in "
         << function.utf8_str().data() << ": " << message.utf8_str().data();
+}
+
+// Opens GTK's display through the shared retries; wxEntryStart's gtk_init_check then takes this
+// default display instead of opening one of its own with a single try.
+bool openToolkitDisplay() {
+    GdkDisplay* display = nullptr;
+    std::string problem;
+    const bool opened = openDisplayWithRetries(
+        [&display] {
+            display = gdk_display_open(nullptr);
+            return display != nullptr;
+        },
+        problem);
+    if (!opened) {
+        std::fprintf(stderr, "The toolkit could not start: %s\n", problem.c_str());
+        return false;
+    }
+    gdk_display_manager_set_default_display(gdk_display_manager_get(), display);
+    return true;
 }
 
 }  // namespace
@@ -29,6 +51,9 @@ int main(int argc, char** argv) {
         return RUN_ALL_TESTS();
     }
     wxSetAssertHandler(failOnToolkitAssert);
+    if (!openToolkitDisplay()) {
+        return 1;
+    }
     wxApp::SetInstance(new MainApp);
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "The toolkit could not start: no display?\n");

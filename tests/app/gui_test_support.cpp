@@ -22,6 +22,7 @@
 #include "app/MainPanel.h"
 #include "app/TrainingThread.h"
 #include "app/UserMessage.h"
+#include "common/graphics/DisplayConnection.h"
 
 // Last: their macros (None, Bool, ...) would clash with the headers above.
 #include <X11/Xatom.h>
@@ -137,13 +138,32 @@ bool xWindowExists(const std::string& name) {
     return text.find(quoted) != std::string::npos;
 }
 
+namespace {
+
+// A connection of its own, through the same retries as the program's window.
+Display* openXDisplay() {
+    Display* display = nullptr;
+    std::string problem;
+    if (!openDisplayWithRetries(
+            [&display] {
+                display = XOpenDisplay(nullptr);
+                return display != nullptr;
+            },
+            problem)) {
+        ADD_FAILURE() << problem;
+    }
+    return display;
+}
+
+}  // namespace
+
 unsigned long xWindowOf(wxWindow* topLevel) {
     GdkWindow* window = gtk_widget_get_window(static_cast<GtkWidget*>(topLevel->GetHandle()));
     return window != nullptr ? gdk_x11_window_get_xid(window) : 0;
 }
 
 long motifFunctions(wxWindow* topLevel) {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = openXDisplay();
     if (display == nullptr) {
         return -1;
     }
@@ -169,7 +189,7 @@ long motifFunctions(wxWindow* topLevel) {
 }
 
 void sendCloseRequest(wxWindow* topLevel) {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = openXDisplay();
     ASSERT_NE(display, nullptr);
     XEvent event = {};
     event.xclient.type = ClientMessage;

@@ -22,12 +22,14 @@
 
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "common/graphics/DisplayConnection.h"
 #include "common/graphics/glut_init.h"
 #include "training/GraphicsController.h"
 #include "training/StandingFitnessFunction.h"
@@ -49,8 +51,7 @@ class DriverWarmUp : public ::testing::Environment {
   public:
     void SetUp() override {
         std::thread([] {
-            if (SDL_Init(SDL_INIT_VIDEO) == 0 &&
-                SDL_SetVideoMode(64, 64, 0, SDL_OPENGL) != nullptr) {
+            if (initSdlVideo() && SDL_SetVideoMode(64, 64, 0, SDL_OPENGL) != nullptr) {
                 ensureGlutInitialised();
 #if TARVO_LEAK_CHECKED
                 __lsan_disable();
@@ -447,6 +448,7 @@ TEST(GraphicsControllerTest, FailedOpeningFallsBackToFastModeWithoutDrawing) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         graphics->setVisualMode(true);
         graphics->update();
+        EXPECT_STREQ(std::getenv("SDL_VIDEODRIVER"), "dummy") << "the user's driver is kept";
         unsetenv("SDL_VIDEODRIVER");
 
         EXPECT_FALSE(graphics->isWindowOpen());
@@ -461,6 +463,37 @@ TEST(GraphicsControllerTest, FailedOpeningFallsBackToFastModeWithoutDrawing) {
         EXPECT_TRUE(graphics->isWindowOpen());
         EXPECT_EQ(capture.frames, 1);
     });
+}
+
+// SDL 1.2 tries its text-terminal drivers when X fails, and those draw on the standard output.
+TEST(GraphicsControllerTest, MissingDisplayFailsAtOnceWithOneLineAndNoTextDriver) {
+    const std::string display = std::getenv("DISPLAY");
+    std::string missing;
+    for (int number = 4999; missing.empty() && number < 5100; ++number) {
+        const std::string name = ":" + std::to_string(number);
+        if (probeDisplayServer(name.c_str()) == DisplayServer::Missing) {
+            missing = name;
+        }
+    }
+    ASSERT_FALSE(missing.empty());
+    setenv("DISPLAY", missing.c_str(), 1);
+    unsetenv("SDL_VIDEODRIVER");
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    onWorker([](GraphicsController* graphics, FrameCapture& capture) {
+        graphics->setVisualMode(true);
+        graphics->update();
+        EXPECT_FALSE(graphics->isWindowOpen());
+        EXPECT_EQ(capture.frames, 0);
+    });
+    std::fflush(stdout);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    setenv("DISPLAY", display.c_str(), 1);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "SDL initialization failed: no X server at display " + missing + "\n");
+    EXPECT_STREQ(std::getenv("SDL_VIDEODRIVER"), "x11");
+    unsetenv("SDL_VIDEODRIVER");
 }
 
 TEST(GraphicsControllerTest, VisualModeOnAndOffBetweenTwoPassesDrawsNothing) {

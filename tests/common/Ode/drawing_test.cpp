@@ -5,15 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "common/Ode/ODEBox.h"
 #include "common/Ode/ODEHuman.h"
 #include "common/Ode/ODESimulator.h"
 #include "common/Ode/ODESphere.h"
+#include "common/graphics/DisplayConnection.h"
 #include "common/graphics/LightSource.h"
 
 namespace {
@@ -31,21 +30,10 @@ class DrawingTest : public ::testing::Test {
     static constexpr float kHalf = 32.0f;
 
     static void SetUpTestSuite() {
-        static const bool opened = [] {
-            // SDL 1.2 under Xvfb now and then fails to reach the display; a later try succeeds.
-            for (int attempt = 0; attempt < 10; ++attempt) {
-                if (SDL_Init(SDL_INIT_VIDEO) == 0) {
-                    // No SDL_Quit at exit: it unloads the GL driver before the leak check, which
-                    // then cannot match the driver's own allocations against the suppressions.
-                    if (SDL_SetVideoMode(kSize, kSize, 0, SDL_OPENGL) != nullptr) {
-                        return true;
-                    }
-                    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-            return false;
-        }();
+        // No SDL_Quit at exit: it unloads the GL driver before the leak check, which then cannot
+        // match the driver's own allocations against the suppressions.
+        static const bool opened =
+            initSdlVideo() && SDL_SetVideoMode(kSize, kSize, 0, SDL_OPENGL) != nullptr;
         ASSERT_TRUE(opened) << SDL_GetError();
     }
 

@@ -16,6 +16,8 @@
 #include <system_error>
 #include <vector>
 
+#include "common/graphics/DisplayConnection.h"
+
 namespace mesh_test {
 
 inline std::string meshDir() {
@@ -79,26 +81,19 @@ class GlWindowTest : public InMeshDir {
   public:
     static constexpr int kSize = 64;
 
-    // One window serves every test of the process. Under Xvfb, SDL 1.2 now and then fails to
-    // open the display (about one start in ten here); a second attempt a moment later succeeds.
-    // The window is never closed: closing unloads Mesa's driver, and the leak checker at exit
-    // could then no longer tell the driver's own blocks from ours.
+    // One window serves every test of the process. The window is never closed: closing unloads
+    // Mesa's driver, and the leak checker at exit could then no longer tell the driver's own blocks
+    // from ours.
     static bool openWindow() {
         static const bool opened = [] {
             // Without Mesa's rasterizer threads the leak checker's stop-the-world pass at exit
             // has only our own thread to stop; with them it crashed now and then.
             setenv("LP_NUM_THREADS", "0", 0);
-            for (int attempt = 0; attempt < 10; ++attempt) {
-                if (SDL_Init(SDL_INIT_VIDEO) == 0) {
-                    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-                    if (SDL_SetVideoMode(kSize, kSize, 0, SDL_OPENGL) != nullptr) {
-                        return true;
-                    }
-                }
-                SDL_Quit();
-                SDL_Delay(100);
+            if (!initSdlVideo()) {
+                return false;
             }
-            return false;
+            SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+            return SDL_SetVideoMode(kSize, kSize, 0, SDL_OPENGL) != nullptr;
         }();
         return opened;
     }

@@ -1,0 +1,163 @@
+#include "common/graphics/DisplayConnection.h"
+
+#include <SDL/SDL.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+// Last: its macros (None, Bool, ...) clash with other headers.
+#include <X11/Xlib.h>
+
+namespace {
+
+// The display number of a DISPLAY value that names the local server (":N", ":N.S", "unix:N"),
+// or an empty string for any other form.
+std::string localDisplayNumber(const std::string& display) {
+    const std::size_t colon = display.rfind(':');
+    if (colon == std::string::npos) {
+        return "";
+    }
+    const std::string host = display.substr(0, colon);
+    if (!host.empty() && host != "unix") {
+        return "";
+    }
+    std::string number = display.substr(colon + 1);
+    number = number.substr(0, number.find('.'));
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
+        return "";
+    }
+    return number;
+}
+
+enum class SocketState { Listening, Absent, Other };
+
+// Connects to one unix socket and hangs up at once; a server counts a client only once its set-up
+// is done, so this neither takes a client's place nor makes Xvfb reset.
+SocketState probeSocket(const std::string& path, bool abstract) {
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const std::size_t offset = abstract ? 1 : 0;
+    if (path.size() + offset >= sizeof address.sun_path) {
+        return SocketState::Other;
+    }
+    std::memcpy(address.sun_path + offset, path.data(), path.size());
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset +
+                                               path.size() + (abstract ? 0 : 1));
+    // Non-blocking: a full listen queue means a busy server, not a reason to wait here.
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        return SocketState::Other;
+    }
+    const int result = connect(fd, reinterpret_cast<const sockaddr*>(&address), length);
+    const int error = errno;
+    close(fd);
+    if (result == 0 || error == EAGAIN || error == EINPROGRESS) {
+        return SocketState::Listening;
+    }
+    return error == ENOENT || error == ECONNREFUSED ? SocketState::Absent : SocketState::Other;
+}
+
+}  // namespace
+
+DisplayServer probeDisplayServer(const char* display, std::string* problem) {
+    if (display == nullptr || *display == '\0') {
+        if (problem != nullptr) {
+            *problem = "no X display: DISPLAY is not set";
+        }
+        return DisplayServer::Missing;
+    }
+    const std::string number = localDisplayNumber(display);
+    if (number.empty()) {
+        return DisplayServer::Unknown;
+    }
+    // libX11 tries the abstract socket first, then the file.
+    const std::string path = "/tmp/.X11-unix/X" + number;
+    const SocketState abstract = probeSocket(path, true);
+    if (abstract == SocketState::Listening) {
+        return DisplayServer::Listening;
+    }
+    const SocketState file = probeSocket(path, false);
+    if (file == SocketState::Listening) {
+        return DisplayServer::Listening;
+    }
+    if (abstract == SocketState::Absent && file == SocketState::Absent) {
+        if (problem != nullptr) {
+            *problem = std::string("no X server at display ") + display;
+        }
+        return DisplayServer::Missing;
+    }
+    return DisplayServer::Unknown;
+}
+
+bool openDisplayWithRetries(const std::function<bool()>& tryOpen, std::string& problem,
+                            const DisplayRetryTimes& times) {
+    const char* variable = std::getenv("DISPLAY");
+    const std::string display = variable != nullptr ? variable : "";
+    if (probeDisplayServer(variable != nullptr ? display.c_str() : nullptr, &problem) ==
+        DisplayServer::Missing) {
+        return false;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    auto pause = times.firstPause;
+    while (!tryOpen()) {
+        if (probeDisplayServer(display.c_str(), &problem) == DisplayServer::Missing) {
+            return false;  // went away while we tried
+        }
+        const auto left = times.total - std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            std::chrono::steady_clock::now() - start);
+        if (left <= std::chrono::milliseconds::zero()) {
+            problem = "the X server at display " + display + " refused every connection for " +
+                      std::to_string(times.total.count()) + " ms";
+            return false;
+        }
+        std::this_thread::sleep_for(std::min(pause, left));
+        pause *= 2;
+    }
+    problem.clear();
+    return true;
+}
+
+void preferX11VideoDriver() {
+    setenv("SDL_VIDEODRIVER", "x11", 0);
+}
+
+bool initSdlVideo() {
+    preferX11VideoDriver();
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    // Another driver the user chose (dummy in tests) does not need the display.
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0) {
+        return SDL_Init(SDL_INIT_VIDEO) == 0;
+    }
+    // SDL's X11 driver opens the display once to look, closes it and opens it again for good.
+    // When no other client is connected, Xvfb resets at that close and drops the second
+    // connection, and can do so at every try: a connection of our own, held until SDL is in,
+    // keeps the server from resetting.
+    Display* keeper = nullptr;
+    std::string problem;
+    const bool opened = openDisplayWithRetries(
+        [&keeper] {
+            if (keeper == nullptr) {
+                keeper = XOpenDisplay(nullptr);
+            }
+            return keeper != nullptr && SDL_Init(SDL_INIT_VIDEO) == 0;
+        },
+        problem);
+    if (keeper != nullptr) {
+        XCloseDisplay(keeper);
+    }
+    if (opened) {
+        return true;
+    }
+    // Without a connection SDL did not try, and ours says why.
+    if (keeper == nullptr) {
+        SDL_SetError("%s", problem.c_str());
+    }
+    return false;
+}

@@ -1,0 +1,47 @@
+// Every connection to the X display, the program's and the tests', is opened through here.
+//
+// An X server that is there can still fail a new client: Xvfb, when its last client leaves, resets
+// and drops every connection still in set-up; a server with many clients connecting at once does
+// the same now and then. A try a moment later succeeds. A display whose server is missing fails
+// every try, so that case must end at once instead of waiting out the retries.
+#ifndef TARVO_COMMON_GRAPHICS_DISPLAYCONNECTION_H
+#define TARVO_COMMON_GRAPHICS_DISPLAYCONNECTION_H
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+// What can be told about the X server of a DISPLAY value without talking X to it.
+enum class DisplayServer {
+    Missing,    // DISPLAY unset, or no server listens on the local socket it names
+    Listening,  // a server accepts connections on the local socket
+    Unknown,    // a remote or unusual display name: only a real connection can tell
+};
+
+// Looks at the server of `display` (a DISPLAY value, null for none). When it is missing,
+// `problem` (if given) receives one line saying why.
+DisplayServer probeDisplayServer(const char* display, std::string* problem = nullptr);
+
+// How long a busy server is given: pauses start at `firstPause` and double, and no pause starts
+// after `total` has passed since the first try.
+struct DisplayRetryTimes {
+    std::chrono::milliseconds total{2000};
+    std::chrono::milliseconds firstPause{10};
+};
+
+// Calls `tryOpen` (one connection attempt, true on success) until it succeeds, pausing between
+// tries while the server of the DISPLAY environment variable is there or cannot be told. Returns
+// at once, without a try, when the server is missing. On failure `problem` receives one line.
+bool openDisplayWithRetries(const std::function<bool()>& tryOpen, std::string& problem,
+                            const DisplayRetryTimes& times = DisplayRetryTimes());
+
+// SDL 1.2 falls back to its text-terminal drivers when X fails, which take over the terminal:
+// asks for the X11 driver unless the user chose a driver in SDL_VIDEODRIVER.
+void preferX11VideoDriver();
+
+// SDL_Init of the video subsystem through the retries above, with the X11 driver preferred; a
+// driver the user chose is tried once. On failure SDL_GetError says why in one line; the caller
+// shuts SDL down.
+bool initSdlVideo();
+
+#endif
