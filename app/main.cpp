@@ -4,11 +4,14 @@
 #include <wx/app.h>
 
 #include "app/MainApp.h"
+#include "common/graphics/DisplayConnection.h"
 
 wxIMPLEMENT_APP_NO_MAIN(MainApp);
 
 int main(int argc, char** argv) {
     // The visualization window talks to the X server from the training thread.
     XInitThreads();
+    // Before any thread runs: the environment is set here, not from the training thread.
+    preferX11VideoDriver();
     return wxEntry(argc, argv);
 }

@@ -124,6 +124,17 @@ bool openDisplayWithRetries(const std::function<bool()>& tryOpen, std::string& p
     return true;
 }
 
+Display* openX11Display(std::string& problem) {
+    Display* display = nullptr;
+    openDisplayWithRetries(
+        [&display] {
+            display = XOpenDisplay(nullptr);
+            return display != nullptr;
+        },
+        problem);
+    return display;
+}
+
 void preferX11VideoDriver() {
     setenv("SDL_VIDEODRIVER", "x11", 0);
 }

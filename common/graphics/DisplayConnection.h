@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+struct _XDisplay;
+
 // What can be told about the X server of a DISPLAY value without talking X to it.
 enum class DisplayServer {
     Missing,    // DISPLAY unset, or no server listens on the local socket it names
@@ -34,6 +36,10 @@ struct DisplayRetryTimes {
 // at once, without a try, when the server is missing. On failure `problem` receives one line.
 bool openDisplayWithRetries(const std::function<bool()>& tryOpen, std::string& problem,
                             const DisplayRetryTimes& times = DisplayRetryTimes());
+
+// XOpenDisplay of the DISPLAY variable through the retries above: the connection, or null with
+// `problem` saying why.
+_XDisplay* openX11Display(std::string& problem);
 
 // SDL 1.2 falls back to its text-terminal drivers when X fails, which take over the terminal:
 // asks for the X11 driver unless the user chose a driver in SDL_VIDEODRIVER.

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
@@ -142,14 +143,9 @@ namespace {
 
 // A connection of its own, through the same retries as the program's window.
 Display* openXDisplay() {
-    Display* display = nullptr;
     std::string problem;
-    if (!openDisplayWithRetries(
-            [&display] {
-                display = XOpenDisplay(nullptr);
-                return display != nullptr;
-            },
-            problem)) {
+    Display* display = openX11Display(problem);
+    if (display == nullptr) {
         ADD_FAILURE() << problem;
     }
     return display;
@@ -248,7 +244,7 @@ namespace {
 
 // The window a window manager names on the root window as its own, while it runs.
 bool windowManagerAnnounced() {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = openXDisplay();
     if (display == nullptr) {
         return false;
     }
@@ -275,12 +271,28 @@ bool windowManagerAnnounced() {
 
 }  // namespace
 
+std::vector<unsigned long> rootWindowProperties() {
+    Display* display = openXDisplay();
+    if (display == nullptr) {
+        return {};
+    }
+    int count = 0;
+    Atom* atoms = XListProperties(display, DefaultRootWindow(display), &count);
+    std::vector<unsigned long> names(atoms, atoms + count);
+    if (atoms != nullptr) {
+        XFree(atoms);
+    }
+    XCloseDisplay(display);
+    return names;
+}
+
 WindowManager::WindowManager() {
     if (windowManagerAnnounced()) {
         // One is there already (a test run under one); a second would not start.
         mRunning = true;
         return;
     }
+    mRootProperties = rootWindowProperties();
     mPid = fork();
     if (mPid == 0) {
         // Ends with the test, whatever way the test ends.
@@ -308,6 +320,18 @@ WindowManager::~WindowManager() {
     kill(mPid, SIGTERM);
     int status = 0;
     waitpid(mPid, &status, 0);
+    // Openbox leaves its properties on the root window, among them the check window it names as
+    // its own, which is gone now; SDL reads that window and ends the program on the X error. A
+    // server that does not reset between tests keeps them, so they go with the window manager.
+    if (Display* display = openXDisplay()) {
+        for (const Atom name : rootWindowProperties()) {
+            if (std::find(mRootProperties.begin(), mRootProperties.end(), name) ==
+                mRootProperties.end()) {
+                XDeleteProperty(display, DefaultRootWindow(display), name);
+            }
+        }
+        XCloseDisplay(display);
+    }
     pump(100ms);
 }
 

@@ -84,6 +84,9 @@ class GtkMessageRecorder {
     std::vector<std::string> mMessages;
 };
 
+// The X atoms that name the root window's properties.
+std::vector<unsigned long> rootWindowProperties();
+
 // A window manager (openbox) on the display while it exists, as every user has one: it adds a
 // title bar and frame, and changes how GTK first sizes a window. Started before the windows it
 // is to manage; it ends with this object, or with the test process.
@@ -99,6 +102,8 @@ class WindowManager {
   private:
     int mPid = -1;
     bool mRunning = false;
+    // The root window's properties before it started (X atoms).
+    std::vector<unsigned long> mRootProperties;
 };
 
 // Runs `command` (its first word a path) to its end, or kills it after `timeout`; its standard

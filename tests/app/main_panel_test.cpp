@@ -494,6 +494,22 @@ TEST(MainPanelUnderWindowManager, LayoutAndGtkMessageTestsPassFromStartUpOn) {
         << complaints.size() << " lines, the first: " << complaints.front();
 }
 
+// The display does not reset between tests: what openbox leaves on the root window (a check
+// window that is gone) would end the next test's SDL window on an X error.
+TEST(MainPanelUnderWindowManager, EndedWindowManagerLeavesTheRootWindowAsItFoundIt) {
+    std::vector<unsigned long> before = rootWindowProperties();
+    ASSERT_FALSE(before.empty());
+    {
+        WindowManager windowManager;
+        ASSERT_TRUE(windowManager.running()) << "openbox did not start";
+        EXPECT_GT(rootWindowProperties().size(), before.size()) << "it announced itself";
+    }
+    std::vector<unsigned long> after = rootWindowProperties();
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+}
+
 TEST_F(MainPanelTest, LogFollowsNewTextOnlyWhileItShowsTheEnd) {
     wxTextCtrl* log = panel->getLog();
     GtkAdjustment* scroll = gtk_scrolled_window_get_vadjustment(

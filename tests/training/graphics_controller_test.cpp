@@ -188,7 +188,7 @@ int channel(unsigned long pixel, unsigned long mask) {
 // the server shows in the window.
 class XClient {
   public:
-    XClient() : mDisplay(XOpenDisplay(nullptr)) {}
+    XClient() : mDisplay(openX11Display(mProblem)) {}
     ~XClient() {
         if (mDisplay != nullptr) {
             XCloseDisplay(mDisplay);
@@ -198,6 +198,7 @@ class XClient {
     XClient& operator=(const XClient&) = delete;
 
     bool connected() const { return mDisplay != nullptr; }
+    const std::string& problem() const { return mProblem; }
     int screenWidth() const { return DisplayWidth(mDisplay, DefaultScreen(mDisplay)); }
     int screenHeight() const { return DisplayHeight(mDisplay, DefaultScreen(mDisplay)); }
 
@@ -243,6 +244,7 @@ class XClient {
     }
 
   private:
+    std::string mProblem;
     Display* mDisplay;
 };
 
@@ -347,7 +349,7 @@ TEST(GraphicsControllerTest, ResizeSetsTheAspectUntilTheWindowReopens) {
 // before, and what the context held before the resize is still there.
 TEST(GraphicsControllerTest, WindowResizedThroughTheServerIsDrawnToItsEdges) {
     XClient client;
-    ASSERT_TRUE(client.connected());
+    ASSERT_TRUE(client.connected()) << client.problem();
     ASSERT_GE(client.screenWidth(), 900) << "needs a screen of 1024 x 768";
     ASSERT_GE(client.screenHeight(), 700) << "needs a screen of 1024 x 768";
     struct Size {
