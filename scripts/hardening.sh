@@ -2,7 +2,8 @@
 # Fuzzing, ThreadSanitizer and long-run checks, run by CI after the test suites:
 #   1. every libFuzzer target (one per tests/fuzz/*_fuzz.cpp) for FUZZ_SECONDS, at most
 #      FUZZ_PARALLEL at once: each must build, find nothing and run a minimum of inputs;
-#   2. the threaded tests under ThreadSanitizer: every one must be found, run and pass, no report;
+#   2. every test of the build under ThreadSanitizer: every one must be built, run and pass, no
+#      report;
 #   3. a soak: 200 generations at population 64 with the default parameters, structural mutations
 #      on: memory may grow only in step with the genomes;
 #   4. a short training of each build under valgrind: no leak, no memory error;
@@ -178,80 +179,69 @@ run_fuzzers() {
 }
 
 # --- 2. ThreadSanitizer -----------------------------------------------------------------------
-# Every test of these executables runs: the ones whose code runs a training thread or hands work
-# between threads. Add a new threaded test executable here.
-TSAN_TESTS=(training_tests training_ga_tests training_gui_tests app_gui_tests app_ga_gui_tests
-  tarvo_process_tests)
+# Every test of the TSan build runs, as ctest lists it: a test that starts threads, directly or
+# through a library, cannot be left out, and a new test executable joins by itself. None is left
+# out: each runs and passes under ThreadSanitizer, the windowed ones under Xvfb.
 
 # -noreset: see test.sh.
 xvfb() { xvfb-run -a -s '-screen 0 1024x768x24 -noreset' "$@"; }
 
-# tsan_list TARGET: prints the suites of the target's enabled tests, one a line; fails, saying
-# why, when the executable is missing, cannot list its tests or lists none.
+# tsan_list: writes build-tsan/tsan-tests.txt, one "NAME<TAB>PROGRAM" line per enabled test, from
+# ctest's own listing (which runs each executable's test discovery); fails, saying why, when the
+# listing fails, a test executable was not built or is missing, or there is no test.
 tsan_list() {
-  local exe list=build-tsan/list-$1
-  exe=$(find build-tsan/tests -type f -name "$1" -perm -u+x | head -1)
-  if [ -z "$exe" ]; then
-    echo "$1: no executable" >&2
+  local json=build-tsan/tsan-tests.json list=build-tsan/tsan-tests.txt
+  if ! (cd build-tsan && xvfb ctest --show-only=json-v1) >"$json" 2>build-tsan/tsan-list.err; then
+    echo "ctest could not list the tests, see build-tsan/tsan-list.err"
     return 1
   fi
-  if ! xvfb "$exe" --gtest_list_tests >"$list.out" 2>"$list.err"; then
-    echo "$1: listing its tests failed, see $list.err" >&2
+  cmake -DJSON="$json" -DOUT="$list" -P scripts/ctest_commands.cmake || return 1
+  # A test executable that was not built shows as a test named NAME_NOT_BUILT without a command.
+  local unbuilt missing
+  unbuilt=$(awk -F'\t' '$2 == "" { print $1 }' "$list" | paste -sd' ')
+  missing=$(cut -f2 "$list" | sort -u | while read -r exe; do
+    [ -z "$exe" ] || [ -x "$exe" ] || echo "$exe"; done | paste -sd' ')
+  if [ -n "$unbuilt" ] || [ -n "$missing" ]; then
+    echo "not built: $unbuilt $missing"
     return 1
   fi
-  # Suites are flush left ("Suite." plus an optional "  # TypeParam" note), tests indented.
-  awk '/^[^ ]/ { suite = $1; sub(/\.$/, "", suite); next }
-       /^  [^ ]/ && suite !~ /^DISABLED_/ && $1 !~ /^DISABLED_/ { print suite "." $1 }' \
-    "$list.out" >"$list.tests"
-  sed 's/\.[^.]*$//' "$list.tests" | sort -u >"$list.suites"
-  if [ ! -s "$list.suites" ]; then
-    echo "$1: lists no enabled test, see $list.out" >&2
+  if [ ! -s "$list" ]; then
+    echo "ctest lists no enabled test, see $json"
     return 1
   fi
-  cat "$list.suites"
 }
 
-# Suite and test name, without a parameter's index or text: "Suite.Test/3" is "Suite.Test".
-test_key() { sed 's/^\([^.]*\.[^/ ]*\).*/\1/'; }
-
 run_tsan() {
-  section "threaded tests under ThreadSanitizer"
+  section "every test under ThreadSanitizer"
   cannot_run tsan xvfb-run && return
-  if ! configure_and_build build-tsan "${TSAN_TESTS[@]}" -- -DTARVO_SANITIZE=thread \
+  if ! configure_and_build build-tsan all -- -DTARVO_SANITIZE=thread -DTARVO_BUILD_TESTS=ON \
       -DTARVO_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
     record tsan FAIL "TSan build failed (build-tsan/build.log)"
     return
   fi
-  local suites=() problems=() listed=build-tsan/listed-tests
-  : >"$listed"
-  for target in "${TSAN_TESTS[@]}"; do
-    local found
-    if found=$(tsan_list "$target" 2>build-tsan/list-problem); then
-      while read -r suite; do suites+=("$suite"); done <<<"$found"
-      cat "build-tsan/list-$target.tests" >>"$listed"
-    else
-      problems+=("$(cat build-tsan/list-problem)")
-      echo "  $(cat build-tsan/list-problem)"
-    fi
-  done
-  if [ ${#suites[@]} -eq 0 ]; then
-    record tsan FAIL "no threaded test found: $(joined "${problems[@]}")"
+  local problem listed=build-tsan/tsan-tests.txt
+  if ! problem=$(tsan_list); then
+    echo "  $problem"
+    record tsan FAIL "$problem"
     return
   fi
-  local regex log=build-tsan/tsan-tests.log status=0
-  regex="^($(printf '%s\n' "${suites[@]}" | sort -u | paste -sd'|'))\\."
-  (cd build-tsan && xvfb ctest --output-on-failure -j"$JOBS" -R "$regex" >"$root/$log" 2>&1) ||
-    status=$?
+  # Which programs run, with their test counts.
+  local programs
+  programs=$(cut -f2 "$listed" | sed "s|^$root/build-tsan/||" | sort | uniq -c |
+    awk '{ printf "%s%s (%d)", sep, $2, $1; sep = ", " }')
+  echo "  $(wc -l <"$listed") tests of: $programs"
+  local log=build-tsan/tsan-tests.log status=0 problems=()
+  (cd build-tsan && xvfb ctest --output-on-failure -j"$JOBS" >"$root/$log" 2>&1) || status=$?
   local reports ran failures unpassed
   reports=$(grep -c 'WARNING: ThreadSanitizer' "$log")
   ran=$(sed -n 's/^[0-9]*% tests passed, [0-9]* tests* failed out of \([0-9]*\).*/\1/p' "$log")
   failures=$(sed -n 's/^[[:space:]]*[0-9][0-9]* - \(.*\) (\(.*\))$/\1 (\2)/p' "$log")
-  # Every test the executables list must have passed under ctest. ctest names a parameterised
-  # test by its parameter's text instead of its index, so both sides are compared without either.
+  # Every listed test must have passed under ctest. A name may go on with a parameter's printed
+  # bytes after a space, so both sides are compared by the name's first word, counted.
   unpassed=$(awk 'NR == FNR { passed[$0]++; next } { listed[$0]++ }
     END { for (k in listed) if (listed[k] > passed[k] + 0) print k " (" listed[k] - passed[k] " of " listed[k] ")" }' \
-    <(sed -n 's/^ *[0-9][0-9]*\/[0-9][0-9]* Test *#[0-9][0-9]*: \(.*\) Passed .*/\1/p' "$log" | test_key) \
-    <(test_key <"$listed"))
+    <(sed -n 's/^ *[0-9][0-9]*\/[0-9][0-9]* Test *#[0-9][0-9]*: \([^ ]*\) .* Passed .*/\1/p' "$log") \
+    <(cut -f1 "$listed" | cut -d' ' -f1))
   [ "$reports" -eq 0 ] || grep -A12 'WARNING: ThreadSanitizer' "$log" | head -60
   if [ -n "$failures" ]; then
     echo "  failed:"
@@ -267,7 +257,7 @@ run_tsan() {
     problems+=("$(grep -c . <<<"$unpassed") listed tests did not pass")
   fi
   if [ ${#problems[@]} -eq 0 ]; then
-    record tsan ok "no ThreadSanitizer report; all $(wc -l <"$listed") listed tests passed"
+    record tsan ok "no ThreadSanitizer report; all $(wc -l <"$listed") tests passed: $programs"
   else
     [ -n "$failures" ] || [ "$reports" -ne 0 ] || tail -20 "$log"
     record tsan FAIL "$(joined "${problems[@]}"); see $log"

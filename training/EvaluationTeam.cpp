@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iostream>
+#include <system_error>
 
 namespace {
 
@@ -13,10 +15,31 @@ constexpr std::chrono::milliseconds HELPER_PAUSE(5);
 
 }  // namespace
 
-EvaluationTeam::EvaluationTeam(int helpers, MemberFactory makeMember, HelpersMayTake helpersMayTake)
+EvaluationTeam::EvaluationTeam(int helpers, MemberFactory makeMember, HelpersMayTake helpersMayTake,
+                               const ThreadStarter& startThread)
     : mHelpersMayTake(std::move(helpersMayTake)) {
+    startHelpers(helpers, makeMember, startThread);
+}
+
+std::thread EvaluationTeam::startStandardThread(std::function<void()> body) {
+    return std::thread(std::move(body));
+}
+
+void EvaluationTeam::startHelpers(int helpers, const MemberFactory& makeMember,
+                                  const ThreadStarter& startThread) {
+    // Reserved, so that keeping a started thread cannot throw and leave it joinable.
+    mHelpers.reserve(static_cast<std::size_t>(std::max(helpers, 0)));
     for (int i = 0; i < helpers; ++i) {
-        mHelpers.emplace_back([this, makeMember] { runHelper(makeMember); });
+        try {
+            mHelpers.push_back(startThread([this, makeMember] { runHelper(makeMember); }));
+        } catch (const std::system_error& error) {
+            // Fewer threads only make the generation slower: the training thread takes whatever
+            // the helpers do not.
+            std::cerr << "Evaluating on " << i + 1 << " threads instead of " << helpers + 1
+                      << ": the system refused another thread (" << error.what() << ")"
+                      << std::endl;
+            return;
+        }
     }
 }
 
@@ -41,6 +64,15 @@ int EvaluationTeam::machineThreads() {
 }
 
 bool EvaluationTeam::evaluate(const std::vector<build::Individual*>& individuals, Member& own) {
+    startGeneration(individuals);
+    {
+        const GenerationEnd end(*this);
+        takeAll(own, false);
+    }
+    return mStopSeen;
+}
+
+void EvaluationTeam::startGeneration(const std::vector<build::Individual*>& individuals) {
     {
         std::lock_guard<std::mutex> guard(mLock);
         mIndividuals = &individuals;
@@ -50,14 +82,17 @@ bool EvaluationTeam::evaluate(const std::vector<build::Individual*>& individuals
         ++mGeneration;
     }
     mWake.notify_all();
-    takeAll(own, false);
+}
 
+void EvaluationTeam::endGeneration() {
+    // After a normal end nothing is left to hand out; after an exception on the training thread
+    // the helpers take no more.
+    mNext = mIndividuals->size();
     std::unique_lock<std::mutex> lock(mLock);
     // Helpers waiting for visual mode to end need not wait out their pause: nothing is left.
     mWake.notify_all();
     mDone.wait(lock, [this] { return mBusyHelpers == 0; });
     mIndividuals = nullptr;
-    return mStopSeen;
 }
 
 void EvaluationTeam::runHelper(const MemberFactory& makeMember) {

@@ -31,9 +31,14 @@ class EvaluationTeam {
     using MemberFactory = std::function<std::unique_ptr<Member>()>;
     // Asked before every individual a helper takes; any thread.
     using HelpersMayTake = std::function<bool()>;
+    // Starts a thread that runs the function; throws std::system_error when the system refuses.
+    using ThreadStarter = std::function<std::thread(std::function<void()>)>;
 
-    // Starts `helpers` threads (none for 0), each building its member with makeMember.
-    EvaluationTeam(int helpers, MemberFactory makeMember, HelpersMayTake helpersMayTake);
+    // Starts `helpers` threads (none for 0), each building its member with makeMember. When the
+    // system refuses a thread, the team keeps the helpers it got, possibly none, and says so once
+    // on the standard error stream.
+    EvaluationTeam(int helpers, MemberFactory makeMember, HelpersMayTake helpersMayTake,
+                   const ThreadStarter& startThread = startStandardThread);
     // Ends the helpers; each destroys its member on its own thread.
     ~EvaluationTeam();
 
@@ -43,7 +48,8 @@ class EvaluationTeam {
     // Training thread: evaluates every individual, with `own` as its own member, and returns once
     // every evaluation has ended. The first evaluation that sees a stop ends the handing out: the
     // evaluations under way finish and keep their scores, the rest keep theirs, and the answer is
-    // true. Allocates nothing.
+    // true. Allocates nothing. An exception from `own` reaches the caller once every helper has
+    // ended its evaluation; the individuals not yet handed out are not evaluated.
     bool evaluate(const std::vector<build::Individual*>& individuals, Member& own);
 
     int getHelperCount() const { return static_cast<int>(mHelpers.size()); }
@@ -51,7 +57,26 @@ class EvaluationTeam {
     // The threads a training evaluates on: one per core the process may run on.
     static int machineThreads();
 
+    static std::thread startStandardThread(std::function<void()> body);
+
   private:
+    // Ends the handing out and waits for the helpers on every way out of evaluate, so that none
+    // still reads the generation's list when it returns.
+    class GenerationEnd {
+      public:
+        explicit GenerationEnd(EvaluationTeam& team) : mTeam(team) {}
+        ~GenerationEnd() { mTeam.endGeneration(); }
+        GenerationEnd(const GenerationEnd&) = delete;
+        GenerationEnd& operator=(const GenerationEnd&) = delete;
+
+      private:
+        EvaluationTeam& mTeam;
+    };
+
+    void startHelpers(int helpers, const MemberFactory& makeMember,
+                      const ThreadStarter& startThread);
+    void startGeneration(const std::vector<build::Individual*>& individuals);
+    void endGeneration();
     void runHelper(const MemberFactory& makeMember);
     // Takes and evaluates individuals until none is left or a stop was seen.
     void takeAll(Member& member, bool helper);

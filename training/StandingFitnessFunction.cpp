@@ -19,7 +19,8 @@ bool windowLeavesHelpersFree() {
 
 }  // namespace
 
-StandingFitnessFunction::StandingFitnessFunction(int threads) {
+StandingFitnessFunction::StandingFitnessFunction(int threads, StandingWorld::Observer* observer)
+    : mObserver(observer) {
     StandingFitnessFunction::setupScene();
     const int total = threads > 0 ? threads : EvaluationTeam::machineThreads();
     const StandingWorld::Setup helperSetup = setup();
@@ -36,7 +37,7 @@ StandingFitnessFunction::~StandingFitnessFunction() {
 }
 
 StandingWorld::Setup StandingFitnessFunction::setup() const {
-    return StandingWorld::Setup{mStepsPerEvaluation, mFallHeight, mStartPosition};
+    return StandingWorld::Setup{mStepsPerEvaluation, mFallHeight, mStartPosition, mObserver};
 }
 
 void StandingFitnessFunction::setupScene() {

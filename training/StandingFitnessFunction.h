@@ -20,8 +20,8 @@ class StandingFitnessFunction : public FitnessFunction {
   public:
     // Builds the ground and the human in the scene, which owns them, and starts the helper
     // threads that evaluate beside the training thread: `threads` threads in all, the training
-    // thread included; 0 means one per core.
-    explicit StandingFitnessFunction(int threads = 0);
+    // thread included; 0 means one per core. The observer, if any, is told of every evaluation.
+    explicit StandingFitnessFunction(int threads = 0, StandingWorld::Observer* observer = nullptr);
     // Ends the helper threads and clears the scene, deleting the ground and the human.
     ~StandingFitnessFunction() override;
 
@@ -51,6 +51,7 @@ class StandingFitnessFunction : public FitnessFunction {
     ODEHuman* mHumanPtr = nullptr;
     Vector3 mStartPosition{0.0f, 6.11f, 0.0f};
     float mFallHeight = 5.0f;
+    StandingWorld::Observer* mObserver;
     std::unique_ptr<StandingWorld> mWorld;
     std::unique_ptr<EvaluationTeam> mTeam;
 };

@@ -84,6 +84,9 @@ std::unique_ptr<StandingWorld> StandingWorld::inOwnScene(FitnessFunction& stopSo
 StandingWorld::~StandingWorld() = default;
 
 bool StandingWorld::evaluate(build::Individual* individual) {
+    if (mSetup.observer) {
+        mSetup.observer->started(individual);
+    }
     mHuman->resetPose(mSetup.startPosition);
     mHuman->setBrain(brainOf(individual));
 
@@ -92,5 +95,8 @@ bool StandingWorld::evaluate(build::Individual* individual) {
     mLastEvaluation = loop.run(body, mStopSource, mScene->mTimer, mDisplay);
 
     storeFitness(individual, mLastEvaluation.fitness);
+    if (mSetup.observer) {
+        mSetup.observer->scored(individual);
+    }
     return mLastEvaluation.stopped;
 }

@@ -18,10 +18,23 @@ class Scene;
 
 class StandingWorld : public EvaluationTeam::Member {
   public:
+    // Told of every evaluation on the thread that runs it, so that a test can act at a known
+    // point in the middle of a generation.
+    class Observer {
+      public:
+        virtual void started(const build::Individual* individual) = 0;
+        // After the score was stored.
+        virtual void scored(const build::Individual* individual) = 0;
+
+      protected:
+        ~Observer() = default;
+    };
+
     struct Setup {
         int stepsPerEvaluation;
         float fallHeight;
         Vector3 startPosition;
+        Observer* observer = nullptr;
     };
 
     // Adds a static ground box and the human to the scene, which owns them. The display is the

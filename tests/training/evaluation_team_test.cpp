@@ -7,7 +7,9 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -260,6 +262,130 @@ TEST_F(EvaluationTeamTest, StopEndsTheHandingOutAndTheEvaluationsUnderWayFinish)
         EXPECT_LE(afterStop, helpers);
         mScript.stopReported = false;
     }
+}
+
+// Starts threads as the system does, but refuses the one with the given number (1 for the first).
+class RefusingStarter {
+  public:
+    explicit RefusingStarter(int refused) : mRefused(refused) {}
+    std::thread operator()(std::function<void()> body) {
+        if (++*mCalls == mRefused) {
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
+                                    "thread refused");
+        }
+        return std::thread(std::move(body));
+    }
+    int calls() const { return *mCalls; }
+
+  private:
+    int mRefused;
+    std::shared_ptr<int> mCalls = std::make_shared<int>(0);
+};
+
+TEST_F(EvaluationTeamTest, RefusedThreadLeavesTheTeamWithTheHelpersItGot) {
+    auto individuals = population(24);
+    const std::vector<Organism*>& list = individuals->organisms;
+    struct Case {
+        int refused;
+        int helpers;
+    };
+    for (const Case& c : {Case{3, 2}, Case{1, 0}}) {
+        SCOPED_TRACE("thread " + std::to_string(c.refused) + " refused");
+        mRecord.clear();
+        const RefusingStarter starter(c.refused);
+        auto nextId = std::make_shared<std::atomic<int>>(1);
+        ::testing::internal::CaptureStderr();
+        auto team = std::make_unique<EvaluationTeam>(
+            7,
+            [this, nextId] {
+                return std::make_unique<RecordingMember>((*nextId)++, mRecord, mScript);
+            },
+            [] { return true; }, starter);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(team->getHelperCount(), c.helpers);
+        EXPECT_EQ(starter.calls(), c.refused);
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find("refused"), std::string::npos) << said;
+
+        // The team it got scores the whole generation.
+        RecordingMember own(0, mRecord, mScript);
+        EXPECT_FALSE(team->evaluate(list, own));
+        std::vector<long> indices = indicesOf(mRecord.evaluations(), list);
+        std::sort(indices.begin(), indices.end());
+        ASSERT_EQ(indices.size(), list.size());
+        for (size_t i = 0; i < indices.size(); ++i) {
+            EXPECT_EQ(indices[i], static_cast<long>(i));
+        }
+    }
+}
+
+// A generation in which the training thread's own member throws while helpers evaluate.
+struct ThrowingGeneration {
+    std::atomic<int> helpersBegun{0};
+    std::atomic<int> helpersEvaluating{0};
+    std::atomic<bool> thrown{false};
+    std::atomic<int> evaluated{0};
+};
+
+// Waits, for at most ten seconds, until the condition holds.
+template <typename Condition>
+void waitFor(Condition condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition() && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+}
+
+// Still evaluating well after the training thread's member has thrown.
+class SlowHelperMember : public EvaluationTeam::Member {
+  public:
+    explicit SlowHelperMember(ThrowingGeneration& generation) : mGeneration(generation) {}
+    bool evaluate(Organism*) override {
+        ++mGeneration.helpersEvaluating;
+        ++mGeneration.helpersBegun;
+        waitFor([this] { return mGeneration.thrown.load(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        ++mGeneration.evaluated;
+        --mGeneration.helpersEvaluating;
+        return false;
+    }
+
+  private:
+    ThrowingGeneration& mGeneration;
+};
+
+class ThrowingMember : public EvaluationTeam::Member {
+  public:
+    explicit ThrowingMember(ThrowingGeneration& generation) : mGeneration(generation) {}
+    bool evaluate(Organism*) override {
+        waitFor([this] { return mGeneration.helpersBegun > 0; });
+        mGeneration.thrown = true;
+        throw std::runtime_error("world broken");
+    }
+
+  private:
+    ThrowingGeneration& mGeneration;
+};
+
+TEST_F(EvaluationTeamTest, ExceptionOnTheTrainingThreadReachesTheCallerAfterTheHelpersEnded) {
+    auto individuals = population(16);
+    const std::vector<Organism*> list = individuals->organisms;
+    ThrowingGeneration generation;
+    EvaluationTeam team(
+        3, [&generation] { return std::make_unique<SlowHelperMember>(generation); },
+        [] { return true; });
+    ThrowingMember throwing(generation);
+
+    EXPECT_THROW(team.evaluate(list, throwing), std::runtime_error);
+    ASSERT_EQ(generation.helpersEvaluating, 0);
+    EXPECT_GE(generation.helpersBegun, 1);
+
+    // The team is ready for the next generation, which its helpers score alongside.
+    generation.evaluated = 0;
+    SlowHelperMember own(generation);
+    EXPECT_FALSE(team.evaluate(list, own));
+    EXPECT_EQ(generation.evaluated, static_cast<int>(list.size()));
 }
 
 }  // namespace

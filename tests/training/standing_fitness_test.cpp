@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/Ode/ODEHuman.h"
@@ -133,33 +137,142 @@ TEST(StandingFitnessFunctionTest, ScoreDependsOnTheNetworkAloneWhateverWasEvalua
     }
 }
 
-class StopOnThreadsTest : public ::testing::TestWithParam<int> {};
+class StopOnThreadsTest : public ::testing::TestWithParam<int> {
+  protected:
+    void SetUp() override {
+        Genome* genome = TrainingFiles::readStartGenome(START_GENOME, "start genome");
+        ASSERT_NE(genome, nullptr);
+        mPopulation = std::make_unique<Population>(genome, 32);
+        delete genome;
+        for (Organism* organism : mPopulation->organisms) {
+            organism->fitness = UNSCORED;
+        }
+    }
+    // How many organisms lead the list with a score, after checking that none after them has one:
+    // organisms are handed out in list order.
+    long scoredPrefix() const {
+        const std::vector<Organism*>& organisms = mPopulation->organisms;
+        const auto firstUnscored =
+            std::find_if(organisms.begin(), organisms.end(),
+                         [](const Organism* o) { return o->fitness == UNSCORED; });
+        EXPECT_TRUE(std::all_of(firstUnscored, organisms.end(),
+                                [](const Organism* o) { return o->fitness == UNSCORED; }));
+        return firstUnscored - organisms.begin();
+    }
 
-// Every thread finishes the organism it took when the stop came and takes no other one.
-TEST_P(StopOnThreadsTest, StopScoresTheOrganismsUnderEvaluationAndSkipsTheRest) {
+    static constexpr double UNSCORED = -1.0;
+    std::unique_ptr<Population> mPopulation;
+};
+
+// Before the generation no helper takes an organism: the training thread scores the first one and
+// sees the stop in it.
+TEST_P(StopOnThreadsTest, StopBeforeTheGenerationScoresOneOrganism) {
     const int threads = GetParam();
     StandingFitnessFunction fitness(threads);
     ASSERT_EQ(fitness.getThreadCount(), threads);
-    Genome* genome = TrainingFiles::readStartGenome(START_GENOME, "start genome");
-    ASSERT_NE(genome, nullptr);
-    Population population(genome, 16);
-    delete genome;
-    for (Organism* organism : population.organisms) {
-        organism->fitness = -1.0;
-    }
     fitness.setStopRequested(true);
 
-    EXPECT_TRUE(fitness.evaluatePopulation(&population));
+    EXPECT_TRUE(fitness.evaluatePopulation(mPopulation.get()));
+    EXPECT_EQ(scoredPrefix(), 1);
+}
 
-    // Organisms are handed out in list order, so the scored ones lead the list.
-    const std::vector<Organism*>& organisms = population.organisms;
-    const auto firstUnscored = std::find_if(organisms.begin(), organisms.end(),
-                                            [](const Organism* o) { return o->fitness == -1.0; });
-    const long scored = firstUnscored - organisms.begin();
-    EXPECT_GE(scored, 1);
-    EXPECT_LE(scored, threads);
-    EXPECT_TRUE(std::all_of(firstUnscored, organisms.end(),
-                            [](const Organism* o) { return o->fitness == -1.0; }));
+// Requests the stop from the thread that scored the stopAfter-th organism, right after its score
+// was stored: a helper's when there are helpers, so that the stop comes while the other threads
+// are in the middle of their evaluations.
+class StopInTheMiddle : public StandingWorld::Observer {
+  public:
+    StopInTheMiddle(int stopAfter, bool byHelper) : mStopAfter(stopAfter), mByHelper(byHelper) {}
+    void attach(FitnessFunction& fitness) { mFitness = &fitness; }
+
+    struct Start {
+        std::thread::id thread;
+        bool afterStop;
+    };
+
+    void started(const build::Individual*) override {
+        std::unique_lock<std::mutex> lock(mLock);
+        const bool helper = std::this_thread::get_id() != mTrainingThread;
+        mStarts.push_back({std::this_thread::get_id(), mStopRequested});
+        if (helper) {
+            mHelperBegun = true;
+            mChanged.notify_all();
+        } else if (mByHelper) {
+            // However the threads are scheduled, a helper takes part before the stop.
+            mChanged.wait_for(lock, std::chrono::seconds(30), [this] { return mHelperBegun; });
+        }
+    }
+    void scored(const build::Individual*) override {
+        std::lock_guard<std::mutex> guard(mLock);
+        const bool helper = std::this_thread::get_id() != mTrainingThread;
+        if (++mScored >= mStopAfter && !mStopRequested && helper == mByHelper) {
+            mStopRequested = true;
+            mStopper = std::this_thread::get_id();
+            mFitness->setStopRequested(true);
+        }
+    }
+
+    bool stopRequested() {
+        std::lock_guard<std::mutex> guard(mLock);
+        return mStopRequested;
+    }
+    std::thread::id stopper() {
+        std::lock_guard<std::mutex> guard(mLock);
+        return mStopper;
+    }
+    std::vector<Start> starts() {
+        std::lock_guard<std::mutex> guard(mLock);
+        return mStarts;
+    }
+
+  private:
+    const int mStopAfter;
+    const bool mByHelper;
+    const std::thread::id mTrainingThread = std::this_thread::get_id();
+    FitnessFunction* mFitness = nullptr;
+    std::mutex mLock;
+    std::condition_variable mChanged;
+    bool mHelperBegun = false;
+    bool mStopRequested = false;
+    std::thread::id mStopper;
+    int mScored = 0;
+    std::vector<Start> mStarts;
+};
+
+// Every thread finishes the organism it took when the stop came; no helper takes another.
+TEST_P(StopOnThreadsTest, StopInTheMiddleOfAGenerationScoresTheOrganismsUnderEvaluationOnly) {
+    const int threads = GetParam();
+    const int stopAfter = 4;
+    StopInTheMiddle observer(stopAfter, threads > 1);
+    StandingFitnessFunction fitness(threads, &observer);
+    observer.attach(fitness);
+    ASSERT_EQ(fitness.getThreadCount(), threads);
+
+    EXPECT_TRUE(fitness.evaluatePopulation(mPopulation.get()));
+
+    ASSERT_TRUE(observer.stopRequested());
+    const std::vector<StopInTheMiddle::Start> starts = observer.starts();
+    const long scored = scoredPrefix();
+    EXPECT_EQ(scored, static_cast<long>(starts.size()));
+    EXPECT_GT(scored, stopAfter);
+    EXPECT_LT(scored, static_cast<long>(mPopulation->organisms.size()));
+    const long afterStop = std::count_if(
+        starts.begin(), starts.end(), [](const StopInTheMiddle::Start& s) { return s.afterStop; });
+    if (threads == 1) {
+        // The next organism sees the stop in its first pass and ends the generation.
+        EXPECT_EQ(afterStop, 1);
+        EXPECT_EQ(scored, stopAfter + 1);
+        return;
+    }
+    // The helper that requested the stop takes nothing more. A helper that was allowed to take
+    // just before the stop, and the training thread, whose evaluation ended just before it, may
+    // each still start one.
+    const std::thread::id stopper = observer.stopper();
+    EXPECT_EQ(std::count_if(starts.begin(), starts.end(),
+                            [stopper](const StopInTheMiddle::Start& s) {
+                                return s.afterStop && s.thread == stopper;
+                            }),
+              0);
+    EXPECT_LE(afterStop, threads - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, StopOnThreadsTest, ::testing::Values(1, 4));
