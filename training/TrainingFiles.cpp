@@ -4,11 +4,14 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "common/files/InputFile.h"
 #include "common/files/PrintableText.h"
+#include "neat/Gene.h"
 #include "neat/Genome.h"
 #include "neat/Node.h"
 #include "neat/neat_params.h"
@@ -158,26 +161,64 @@ Genome* TrainingFiles::readStartGenome(const std::string& path, const std::strin
     }
 
     Genome* genome = new Genome(id, in);
-    int sensors = 0;
-    int outputs = 0;
-    for (const Node* node : genome->nodes) {
-        sensors += node->type == SENSOR ? 1 : 0;
-        outputs += node->placement == OUTPUT ? 1 : 0;
-    }
-    std::string misfit;
-    if (!genome->is_complete()) {
-        misfit = "holds a genome that could not be read completely";
-    } else if (sensors > MAX_START_SENSORS) {
-        misfit = "has " + std::to_string(sensors) + " sensor nodes; the body supplies only " +
-                 std::to_string(MAX_START_SENSORS);
-    } else if (outputs != REQUIRED_START_OUTPUTS) {
-        misfit = "has " + std::to_string(outputs) + " output nodes; the body needs exactly " +
-                 std::to_string(REQUIRED_START_OUTPUTS);
-    }
+    const std::string misfit = findMisfit(*genome);
     if (!misfit.empty()) {
         printError(displayName, misfit);
         delete genome;
         return nullptr;
     }
     return genome;
+}
+
+std::string TrainingFiles::findMisfit(const Genome& genome) {
+    if (!genome.is_complete()) {
+        return "holds a genome that could not be read completely";
+    }
+    const std::string duplicate = findDuplicateLinks(genome);
+    if (!duplicate.empty()) {
+        return duplicate;
+    }
+    int sensors = 0;
+    int outputs = 0;
+    for (const Node* node : genome.nodes) {
+        sensors += node->type == SENSOR ? 1 : 0;
+        outputs += node->placement == OUTPUT ? 1 : 0;
+    }
+    if (sensors > MAX_START_SENSORS) {
+        return "has " + std::to_string(sensors) + " sensor nodes; the body supplies only " +
+               std::to_string(MAX_START_SENSORS);
+    }
+    if (outputs != REQUIRED_START_OUTPUTS) {
+        return "has " + std::to_string(outputs) + " output nodes; the body needs exactly " +
+               std::to_string(REQUIRED_START_OUTPUTS);
+    }
+    return "";
+}
+
+std::string TrainingFiles::findDuplicateLinks(const Genome& genome) {
+    // Every copy of the start genome would report each pair of such links, with a print of the
+    // whole genome: output that grows with the square of the duplicates, times the population.
+    using LinkKey = std::tuple<int, int, bool>;
+    std::map<LinkKey, std::size_t> firstGene;
+    for (std::size_t k = 0; k < genome.genes.size(); ++k) {
+        const Link* link = genome.genes[k]->link;
+        const LinkKey key(link->in_node->node_id, link->out_node->node_id, link->is_recurrent);
+        const auto inserted = firstGene.emplace(key, k);
+        if (!inserted.second) {
+            return describeDuplicate(genome, inserted.first->second, k);
+        }
+    }
+    return "";
+}
+
+std::string TrainingFiles::describeDuplicate(const Genome& genome, std::size_t first,
+                                             std::size_t second) {
+    const Link* link = genome.genes[second]->link;
+    std::ostringstream text;
+    text << "has gene entries " << first + 1 << " and " << second + 1 << " (innovation numbers "
+         << genome.genes[first]->innovation_number << " and "
+         << genome.genes[second]->innovation_number << ") that both join node "
+         << link->in_node->node_id << " to node " << link->out_node->node_id << " as "
+         << (link->is_recurrent ? "recurrent" : "non-recurrent") << " links";
+    return text.str();
 }

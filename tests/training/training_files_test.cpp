@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,13 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFileCase{"UndefinedNode", nullptr, "genome_undefined_node",
                        "ERROR: genes/tarvo_start_genes has a gene that names an undefined trait "
                        "or node"},
+        BrokenFileCase{"DuplicateLinks", nullptr, "genome_duplicate_links",
+                       "ERROR: genes/tarvo_start_genes has gene entries 3 and 14 (innovation "
+                       "numbers 3 and 14) that both join node 1 to node 5 as non-recurrent links"},
+        // Recurrent values 1 and 2 are both recurrent to the reader.
+        BrokenFileCase{"DuplicateRecurrentLinks", nullptr, "genome_duplicate_recurrent_links",
+                       "ERROR: genes/tarvo_start_genes has gene entries 13 and 15 (innovation "
+                       "numbers 13 and 15) that both join node 13 to node 3 as recurrent links"},
         BrokenFileCase{"TooManySensors", nullptr, "genome_sixteen_sensors",
                        "ERROR: genes/tarvo_start_genes has 16 sensor nodes; the body supplies "
                        "only 15"},
@@ -100,6 +108,29 @@ INSTANTIATE_TEST_SUITE_P(
                        "ERROR: genes/tarvo_start_genes has 10 output nodes; the body needs "
                        "exactly 11"}),
     [](const ::testing::TestParamInfo<BrokenFileCase>& info) { return info.param.name; });
+
+class DistinctLinksTest : public ::testing::TestWithParam<const char*> {};
+
+// Links that join the same two nodes are no duplicates when their direction or their recurrent
+// flag differs: such a start genome trains, and no copy of it is reported.
+TEST_P(DistinctLinksTest, StartGenomeTrains) {
+    ScratchDirectory directory;
+    directory.copyDefaults();
+    directory.copyFile(DATA + GetParam(), "genes/tarvo_start_genes");
+
+    const TrainingRecord record = runTraining(smallTraining(1, 1, 4), directory.path());
+
+    EXPECT_TRUE(linesStartingWith(record.lines(), "ERROR: ").empty()) << record.output;
+    EXPECT_TRUE(linesStartingWith(record.lines(), "ALERT: DUPLICATE GENES").empty());
+    EXPECT_EQ(linesStartingWith(record.lines(), "End of Generation ").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DistinctLinksTest,
+                         ::testing::Values("genome_recurrent_and_plain_links",
+                                           "genome_opposite_links"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).substr(std::strlen("genome_"));
+                         });
 
 struct SpecialFileCase {
     const char* file;  // relative to the working directory
