@@ -49,7 +49,7 @@ bool readWholeWord(std::istream& in) {
 }  // namespace
 
 void TrainingFiles::printError(const std::string& displayName, const std::string& problem) {
-    std::cout << "ERROR: " << displayName << " " << problem << std::endl;
+    std::cout << "ERROR: " << PrintableText::escape(displayName) << " " << problem << std::endl;
 }
 
 bool TrainingFiles::checkParameterFile(const std::string& path, const std::string& displayName) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,26 @@ INSTANTIATE_TEST_SUITE_P(
         ControlBytesCase{"GenomeComment", nullptr, "genome_control_bytes",
                          "K\xc3\xa4rki \\x1b[31mred\\x1b[0m \\x08\\x08 \\xfe\\xe2\\x82 "}),
     [](const ::testing::TestParamInfo<ControlBytesCase>& info) { return info.param.name; });
+
+// The folder a user picks may have any bytes in its name: the log shows it escaped.
+TEST(TrainingFilesTest, FolderNameIsEscapedInTheLog) {
+    ScratchDirectory directory;
+    const std::string folder = "run\x1b[31m\x07\xff";
+    std::filesystem::create_directories(directory.path() + "/" + folder + "/genes");
+    directory.copyFile(std::string(TARVO_SOURCE_DIR) + "/tarvo_params.ne",
+                       folder + "/tarvo_params.ne");
+    directory.copyFile(std::string(TARVO_SOURCE_DIR) + "/genes/tarvo_start_genes",
+                       folder + "/genes/tarvo_start_genes");
+
+    const TrainingRecord record =
+        runTraining(smallTraining(1, 1, 4), directory.path() + "/" + folder);
+
+    EXPECT_EQ(printable_output::problemIn(record.output), "");
+    EXPECT_EQ(linesStartingWith(record.lines(), "Reading NEAT parameters from file: "),
+              std::vector<std::string>{"Reading NEAT parameters from file: " + directory.path() +
+                                       "/run\\x1b[31m\\x07\\xff/tarvo_params.ne"});
+    EXPECT_EQ(linesStartingWith(record.lines(), "End of Generation ").size(), 1u);
+}
 
 TEST(TrainingFilesTest, ZeroPopulationIsRefused) {
     ScratchDirectory directory;
