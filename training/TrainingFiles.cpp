@@ -1,9 +1,9 @@
 #include "training/TrainingFiles.h"
 
-#include <cctype>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -35,15 +35,39 @@ bool readValues(std::istream& in, int count) {
     return true;
 }
 
+enum class ValueStatus { kValid, kMalformed, kOutOfRange };
+
 // One value of type T that fills its whole word: "20.5" is no whole number, and the engine's reader
 // would take its ".5" for the next name and shift every later value.
 template <typename T>
-bool readWholeWord(std::istream& in) {
-    if (!readValues<T>(in, 1)) {
-        return false;
+ValueStatus readWholeWord(std::istream& in) {
+    std::string word;
+    if (!(in >> word)) {
+        return ValueStatus::kMalformed;
     }
-    const int next = in.peek();
-    return next == std::char_traits<char>::eof() || std::isspace(next) != 0;
+    std::istringstream field(word);
+    T value{};
+    if (!(field >> value)) {
+        // The extraction stores the nearest limit when the number lies beyond the type's range,
+        // and 0 when it is no number at all.
+        const bool beyond =
+            value == std::numeric_limits<T>::max() || value == std::numeric_limits<T>::lowest();
+        return beyond ? ValueStatus::kOutOfRange : ValueStatus::kMalformed;
+    }
+    return field.peek() == std::char_traits<char>::eof() ? ValueStatus::kValid
+                                                         : ValueStatus::kMalformed;
+}
+
+// What a value of type T must be, for the reasons the parameter check gives.
+template <typename T>
+std::string expectedValue(ValueStatus status, const char* kind) {
+    if (status == ValueStatus::kOutOfRange) {
+        std::ostringstream text;
+        text << "the " << kind << " is out of range (" << std::numeric_limits<T>::lowest() << " to "
+             << std::numeric_limits<T>::max() << ")";
+        return text.str();
+    }
+    return std::string("a ") + kind + " is expected";
 }
 
 }  // namespace
@@ -67,12 +91,12 @@ bool TrainingFiles::checkParameterFile(const std::string& path, const std::strin
             return false;
         }
         const bool wantsDouble = entry < NUM_DOUBLE_PARAMS;
-        const bool read = wantsDouble ? readWholeWord<double>(in) : readWholeWord<int>(in);
-        if (!read) {
+        const ValueStatus status = wantsDouble ? readWholeWord<double>(in) : readWholeWord<int>(in);
+        if (status != ValueStatus::kValid) {
             printError(displayName, "has no valid value " + std::to_string(entry + 1) + " (" +
-                                        PrintableText::escape(name) +
-                                        "): " + (wantsDouble ? "a number" : "a whole number") +
-                                        " is expected");
+                                        PrintableText::escape(name) + "): " +
+                                        (wantsDouble ? expectedValue<double>(status, "number")
+                                                     : expectedValue<int>(status, "whole number")));
             return false;
         }
     }

@@ -79,6 +79,18 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFileCase{"WordForNumber", "params_word_for_number.ne", nullptr,
                        "ERROR: tarvo_params.ne has no valid value 10 (compat_thresh): a number is "
                        "expected"},
+        BrokenFileCase{"WholeNumberTooLarge", "params_int_out_of_range.ne", nullptr,
+                       "ERROR: tarvo_params.ne has no valid value 28 (pop_size): the whole "
+                       "number is out of range (-2147483648 to 2147483647)"},
+        BrokenFileCase{"WholeNumberTooSmall", "params_negative_int_out_of_range.ne", nullptr,
+                       "ERROR: tarvo_params.ne has no valid value 32 (babies_stolen): the whole "
+                       "number is out of range (-2147483648 to 2147483647)"},
+        BrokenFileCase{"NumberTooLarge", "params_number_out_of_range.ne", nullptr,
+                       "ERROR: tarvo_params.ne has no valid value 5 (weight_mutation_power): the "
+                       "number is out of range (-1.79769e+308 to 1.79769e+308)"},
+        BrokenFileCase{"NumberTooSmall", "params_negative_number_out_of_range.ne", nullptr,
+                       "ERROR: tarvo_params.ne has no valid value 11 (youth_boost): the number is "
+                       "out of range (-1.79769e+308 to 1.79769e+308)"},
         BrokenFileCase{"MissingGenome", nullptr, "",
                        "ERROR: genes/tarvo_start_genes cannot be opened as a file"},
         BrokenFileCase{"EmptyGenome", nullptr, "genome_empty",
