@@ -129,8 +129,8 @@ void Genome::write(std::ostream& out) {
 void Genome::write_to_file(const char* file_name) {
     std::ofstream out(file_name ? file_name : "");
     if (!out) {
-        std::cout << "ERROR: cannot open " << (file_name ? file_name : "") << " for writing"
-                  << std::endl;
+        std::cout << "ERROR: cannot open " << PrintableText::escape(file_name ? file_name : "")
+                  << " for writing" << std::endl;
         return;
     }
     write(out);

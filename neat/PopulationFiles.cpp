@@ -14,11 +14,16 @@
 
 namespace {
 
+// A file name as messages show it: a path may hold any byte but the log and the terminal get text.
+std::string shown_name(const char* file_name) {
+    return PrintableText::escape(file_name ? file_name : "");
+}
+
 // A full disk or a vanished directory must not pass for a written file.
 bool finish_output(std::ofstream& out, const char* file_name) {
     out.close();
     if (out.fail()) {
-        std::cerr << "ERROR: could not write " << file_name << std::endl;
+        std::cerr << "ERROR: could not write " << shown_name(file_name) << std::endl;
         return false;
     }
     return true;
@@ -45,7 +50,7 @@ Population::Population(int size, int inputs, int outputs, int max_hidden, bool r
 Population::Population(const char* file_name) {
     std::ifstream in;
     if (!InputFile::open(in, file_name ? file_name : "")) {
-        std::cerr << "Can't open " << file_name << " for input" << std::endl;
+        std::cerr << "Can't open " << shown_name(file_name) << " for input" << std::endl;
         return;
     }
     add_from_stream(in, file_name);
@@ -62,7 +67,7 @@ void Population::add_from_stream(std::istream& in, const char* file_name) {
             Genome* genome = new Genome(id, in);
             // A genome the reader could not finish is not fit to train on.
             if (!genome->is_complete()) {
-                std::cerr << "Skipping incomplete genome " << id << " in " << file_name
+                std::cerr << "Skipping incomplete genome " << id << " in " << shown_name(file_name)
                           << std::endl;
                 delete genome;
                 continue;
@@ -85,7 +90,7 @@ void Population::add_from_stream(std::istream& in, const char* file_name) {
 bool Population::write_genomes(const char* file_name) {
     std::ofstream out(file_name);
     if (!out) {
-        std::cerr << "Can't open " << file_name << " for output" << std::endl;
+        std::cerr << "Can't open " << shown_name(file_name) << " for output" << std::endl;
         return false;
     }
     for (Organism* organism : organisms)
@@ -96,7 +101,7 @@ bool Population::write_genomes(const char* file_name) {
 bool Population::write_species(const char* file_name) {
     std::ofstream out(file_name);
     if (!out) {
-        std::cerr << "Can't open " << file_name << " for output" << std::endl;
+        std::cerr << "Can't open " << shown_name(file_name) << " for output" << std::endl;
         return false;
     }
     for (const Species* s : species)

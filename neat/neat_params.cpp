@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/files/InputFile.h"
+#include "common/files/PrintableText.h"
 
 double trait_mutation_threshold = 0;
 double trait_mutation_power = 0;
@@ -102,7 +103,8 @@ void read_neat_parameters(const char* file_name) {
         file_name = "";
     std::ifstream in;
     InputFile::open(in, file_name);
-    std::cout << "Reading NEAT parameters from file: " << file_name << std::endl;
+    std::cout << "Reading NEAT parameters from file: " << PrintableText::escape(file_name)
+              << std::endl;
     // Names may be any length; only their position matters.
     std::string name;
     for (double* p : neat_double_params)

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <sstream>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -12,6 +14,17 @@ namespace {
 // How long a helper waits before it asks again whether it may take individuals. It only waits
 // while the window is open, where the training thread spends seconds on every individual.
 constexpr std::chrono::milliseconds HELPER_PAUSE(5);
+
+// On standard output, which the window's log shows, and on standard error. Each stream gets the
+// whole line in one write, so that no other thread's text can land inside it.
+void reportRefusedThread(int got, int wanted, const std::system_error& error) {
+    std::ostringstream line;
+    line << "Evaluating on " << got << (got == 1 ? " thread" : " threads") << " instead of "
+         << wanted << ": the system refused another thread (" << error.what() << ")\n";
+    const std::string text = line.str();
+    std::cout << text << std::flush;
+    std::cerr << text << std::flush;
+}
 
 }  // namespace
 
@@ -35,9 +48,7 @@ void EvaluationTeam::startHelpers(int helpers, const MemberFactory& makeMember,
         } catch (const std::system_error& error) {
             // Fewer threads only make the generation slower: the training thread takes whatever
             // the helpers do not.
-            std::cerr << "Evaluating on " << i + 1 << " threads instead of " << helpers + 1
-                      << ": the system refused another thread (" << error.what() << ")"
-                      << std::endl;
+            reportRefusedThread(i + 1, helpers + 1, error);
             return;
         }
     }

@@ -35,8 +35,8 @@ class EvaluationTeam {
     using ThreadStarter = std::function<std::thread(std::function<void()>)>;
 
     // Starts `helpers` threads (none for 0), each building its member with makeMember. When the
-    // system refuses a thread, the team keeps the helpers it got, possibly none, and says so once
-    // on the standard error stream.
+    // system refuses a thread, the team keeps the helpers it got, possibly none, and says so in one
+    // line on the standard output stream and the standard error stream.
     EvaluationTeam(int helpers, MemberFactory makeMember, HelpersMayTake helpersMayTake,
                    const ThreadStarter& startThread = startStandardThread);
     // Ends the helpers; each destroys its member on its own thread.

@@ -1,14 +1,17 @@
 #include "training/TrainingFiles.h"
 
-#include <cctype>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <limits>
+#include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "common/files/InputFile.h"
 #include "common/files/PrintableText.h"
+#include "neat/Gene.h"
 #include "neat/Genome.h"
 #include "neat/Node.h"
 #include "neat/neat_params.h"
@@ -32,21 +35,45 @@ bool readValues(std::istream& in, int count) {
     return true;
 }
 
+enum class ValueStatus { kValid, kMalformed, kOutOfRange };
+
 // One value of type T that fills its whole word: "20.5" is no whole number, and the engine's reader
 // would take its ".5" for the next name and shift every later value.
 template <typename T>
-bool readWholeWord(std::istream& in) {
-    if (!readValues<T>(in, 1)) {
-        return false;
+ValueStatus readWholeWord(std::istream& in) {
+    std::string word;
+    if (!(in >> word)) {
+        return ValueStatus::kMalformed;
     }
-    const int next = in.peek();
-    return next == std::char_traits<char>::eof() || std::isspace(next) != 0;
+    std::istringstream field(word);
+    T value{};
+    if (!(field >> value)) {
+        // The extraction stores the nearest limit when the number lies beyond the type's range,
+        // and 0 when it is no number at all.
+        const bool beyond =
+            value == std::numeric_limits<T>::max() || value == std::numeric_limits<T>::lowest();
+        return beyond ? ValueStatus::kOutOfRange : ValueStatus::kMalformed;
+    }
+    return field.peek() == std::char_traits<char>::eof() ? ValueStatus::kValid
+                                                         : ValueStatus::kMalformed;
+}
+
+// What a value of type T must be, for the reasons the parameter check gives.
+template <typename T>
+std::string expectedValue(ValueStatus status, const char* kind) {
+    if (status == ValueStatus::kOutOfRange) {
+        std::ostringstream text;
+        text << "the " << kind << " is out of range (" << std::numeric_limits<T>::lowest() << " to "
+             << std::numeric_limits<T>::max() << ")";
+        return text.str();
+    }
+    return std::string("a ") + kind + " is expected";
 }
 
 }  // namespace
 
 void TrainingFiles::printError(const std::string& displayName, const std::string& problem) {
-    std::cout << "ERROR: " << displayName << " " << problem << std::endl;
+    std::cout << "ERROR: " << PrintableText::escape(displayName) << " " << problem << std::endl;
 }
 
 bool TrainingFiles::checkParameterFile(const std::string& path, const std::string& displayName) {
@@ -64,12 +91,12 @@ bool TrainingFiles::checkParameterFile(const std::string& path, const std::strin
             return false;
         }
         const bool wantsDouble = entry < NUM_DOUBLE_PARAMS;
-        const bool read = wantsDouble ? readWholeWord<double>(in) : readWholeWord<int>(in);
-        if (!read) {
+        const ValueStatus status = wantsDouble ? readWholeWord<double>(in) : readWholeWord<int>(in);
+        if (status != ValueStatus::kValid) {
             printError(displayName, "has no valid value " + std::to_string(entry + 1) + " (" +
-                                        PrintableText::escape(name) +
-                                        "): " + (wantsDouble ? "a number" : "a whole number") +
-                                        " is expected");
+                                        PrintableText::escape(name) + "): " +
+                                        (wantsDouble ? expectedValue<double>(status, "number")
+                                                     : expectedValue<int>(status, "whole number")));
             return false;
         }
     }
@@ -158,26 +185,64 @@ Genome* TrainingFiles::readStartGenome(const std::string& path, const std::strin
     }
 
     Genome* genome = new Genome(id, in);
-    int sensors = 0;
-    int outputs = 0;
-    for (const Node* node : genome->nodes) {
-        sensors += node->type == SENSOR ? 1 : 0;
-        outputs += node->placement == OUTPUT ? 1 : 0;
-    }
-    std::string misfit;
-    if (!genome->is_complete()) {
-        misfit = "holds a genome that could not be read completely";
-    } else if (sensors > MAX_START_SENSORS) {
-        misfit = "has " + std::to_string(sensors) + " sensor nodes; the body supplies only " +
-                 std::to_string(MAX_START_SENSORS);
-    } else if (outputs != REQUIRED_START_OUTPUTS) {
-        misfit = "has " + std::to_string(outputs) + " output nodes; the body needs exactly " +
-                 std::to_string(REQUIRED_START_OUTPUTS);
-    }
+    const std::string misfit = findMisfit(*genome);
     if (!misfit.empty()) {
         printError(displayName, misfit);
         delete genome;
         return nullptr;
     }
     return genome;
+}
+
+std::string TrainingFiles::findMisfit(const Genome& genome) {
+    if (!genome.is_complete()) {
+        return "holds a genome that could not be read completely";
+    }
+    const std::string duplicate = findDuplicateLinks(genome);
+    if (!duplicate.empty()) {
+        return duplicate;
+    }
+    int sensors = 0;
+    int outputs = 0;
+    for (const Node* node : genome.nodes) {
+        sensors += node->type == SENSOR ? 1 : 0;
+        outputs += node->placement == OUTPUT ? 1 : 0;
+    }
+    if (sensors > MAX_START_SENSORS) {
+        return "has " + std::to_string(sensors) + " sensor nodes; the body supplies only " +
+               std::to_string(MAX_START_SENSORS);
+    }
+    if (outputs != REQUIRED_START_OUTPUTS) {
+        return "has " + std::to_string(outputs) + " output nodes; the body needs exactly " +
+               std::to_string(REQUIRED_START_OUTPUTS);
+    }
+    return "";
+}
+
+std::string TrainingFiles::findDuplicateLinks(const Genome& genome) {
+    // Every copy of the start genome would report each pair of such links, with a print of the
+    // whole genome: output that grows with the square of the duplicates, times the population.
+    using LinkKey = std::tuple<int, int, bool>;
+    std::map<LinkKey, std::size_t> firstGene;
+    for (std::size_t k = 0; k < genome.genes.size(); ++k) {
+        const Link* link = genome.genes[k]->link;
+        const LinkKey key(link->in_node->node_id, link->out_node->node_id, link->is_recurrent);
+        const auto inserted = firstGene.emplace(key, k);
+        if (!inserted.second) {
+            return describeDuplicate(genome, inserted.first->second, k);
+        }
+    }
+    return "";
+}
+
+std::string TrainingFiles::describeDuplicate(const Genome& genome, std::size_t first,
+                                             std::size_t second) {
+    const Link* link = genome.genes[second]->link;
+    std::ostringstream text;
+    text << "has gene entries " << first + 1 << " and " << second + 1 << " (innovation numbers "
+         << genome.genes[first]->innovation_number << " and "
+         << genome.genes[second]->innovation_number << ") that both join node "
+         << link->in_node->node_id << " to node " << link->out_node->node_id << " as "
+         << (link->is_recurrent ? "recurrent" : "non-recurrent") << " links";
+    return text.str();
 }

@@ -4,6 +4,7 @@
 #ifndef TARVO_TRAINING_TRAININGFILES_H
 #define TARVO_TRAINING_TRAININGFILES_H
 
+#include <cstddef>
 #include <string>
 
 class Genome;
@@ -18,14 +19,22 @@ class TrainingFiles {
     // then 6 whole numbers). Reports under displayName otherwise.
     static bool checkParameterFile(const std::string& path, const std::string& displayName);
 
-    // The start genome at path, or null when the file is missing, malformed or does not fit the
-    // body (more than 15 sensors, not exactly 11 outputs). The caller owns the genome.
+    // The start genome at path, or null when the file is missing, malformed, holds two links that
+    // join the same nodes the same way, or does not fit the body (more than 15 sensors, not
+    // exactly 11 outputs). The caller owns the genome.
     static Genome* readStartGenome(const std::string& path, const std::string& displayName);
 
   private:
     // Walks the genome text after its id the way the engine's reader does; the empty string when
     // it holds a complete genome, otherwise what is wrong.
     static std::string findGenomeProblem(const std::string& text);
+    // What keeps a genome that was read from serving as the start genome; empty when nothing.
+    static std::string findMisfit(const Genome& genome);
+    // Two genes whose links join the same in node and out node with the same recurrent flag: the
+    // first such pair in file order, described, or the empty string.
+    static std::string findDuplicateLinks(const Genome& genome);
+    static std::string describeDuplicate(const Genome& genome, std::size_t first,
+                                         std::size_t second);
     static void printError(const std::string& displayName, const std::string& problem);
 };
 

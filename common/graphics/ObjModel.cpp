@@ -5,6 +5,7 @@
 #include <new>
 
 #include "common/files/InputFile.h"
+#include "common/files/PrintableText.h"
 #include "common/graphics/ObjLineScanner.h"
 
 namespace {
@@ -163,7 +164,7 @@ void ObjModel::loadObj(const std::string& dir, const std::string& file) {
         InputFile::open(in, path);
     }
     if (!in.is_open()) {
-        std::cout << "Error opening 3D Object File: " << file << std::endl;
+        std::cout << "Error opening 3D Object File: " << PrintableText::escape(file) << std::endl;
         return;
     }
     clearGeometry();
@@ -180,7 +181,8 @@ void ObjModel::loadObj(const std::string& dir, const std::string& file) {
         readObjLines(in);
     } catch (const std::bad_alloc&) {
         clearGeometry();
-        std::cout << "Error loading 3D Object File: " << file << " (out of memory)" << std::endl;
+        std::cout << "Error loading 3D Object File: " << PrintableText::escape(file)
+                  << " (out of memory)" << std::endl;
         return;
     }
     finishLoad(dir);
@@ -247,7 +249,7 @@ void ObjModel::loadObjMultiPass(const char* dir, const char* file) {
     }
     if (!in.is_open()) {
         std::cout << "Error: "
-                  << "Cannot Open 3D Object: '" << path << "'" << std::endl;
+                  << "Cannot Open 3D Object: '" << PrintableText::escape(path) << "'" << std::endl;
         clearGeometry();
         return;
     }
@@ -260,7 +262,8 @@ void ObjModel::loadObjMultiPass(const char* dir, const char* file) {
     } catch (const std::bad_alloc&) {
         clearGeometry();
         std::cout << "Error: "
-                  << "Cannot Load 3D Object: '" << path << "' (out of memory)" << std::endl;
+                  << "Cannot Load 3D Object: '" << PrintableText::escape(path)
+                  << "' (out of memory)" << std::endl;
         return;
     }
     finishLoad(dirText);

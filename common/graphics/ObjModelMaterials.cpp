@@ -133,7 +133,8 @@ int ObjModel::readMaterials(int flags) {
         InputFile::open(obj, mPath);
     if (!obj.is_open()) {
         std::cout << "Error: "
-                  << "Error Opening Object " << mPath << " for Material File" << std::endl;
+                  << "Error Opening Object " << PrintableText::escape(mPath) << " for Material File"
+                  << std::endl;
         return kMaterialFileUnreadable;
     }
     std::string line, name;

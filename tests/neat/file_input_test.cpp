@@ -1,11 +1,16 @@
-// The engine's file readers given no file (a directory or a FIFO where the file should be) and
-// files of control bytes and broken UTF-8.
+// The engine's file readers given no file (a directory or a FIFO where the file should be),
+// files of control bytes and broken UTF-8, and paths of control bytes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "neat/Genome.h"
+#include "neat/Organism.h"
 #include "neat/Population.h"
 #include "neat/neat_params.h"
 #include "neat_test_support.h"
@@ -101,6 +106,66 @@ TEST(ControlBytes, CommentsOfAGenomeAreEscaped) {
 
     EXPECT_EQ(capture.text(), kInsideGenome);
     EXPECT_TRUE(genome.is_complete());
+}
+
+// A folder name may hold any byte; the messages that name a file show it escaped, as the text of
+// files is.
+TEST(ControlBytes, PathsInMessagesAreEscaped) {
+    const std::string raw = "\x1b[2J\x07\xff";
+    const std::string shown = "\\x1b[2J\\x07\\xff";
+    const std::string scratch = special_files::scratchFolder() + "/path_messages_";
+    // A folder that does not exist, a file that cannot take what is written to it, and a
+    // population file whose only genome ends early.
+    const std::string missing = scratch + "gone" + raw + "/file";
+    const std::string full = scratch + "full" + raw;
+    const std::string truncated = scratch + "truncated" + raw;
+    std::remove(full.c_str());
+    ASSERT_EQ(symlink("/dev/full", full.c_str()), 0);
+    std::ofstream(truncated) << "genomestart 1\ntrait 1 0 0 0 0 0 0 0 0\n";
+    Population* one = nullptr;
+    {
+        neat_test::CoutCapture quiet;
+        one = new Population(neat_test::data_path("control_bytes_comments.pop").c_str());
+    }
+    ASSERT_EQ(one->organisms.size(), 1u);
+
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"parameter file", [&] { read_neat_parameters(missing.c_str()); },
+         "Reading NEAT parameters from file: " + scratch + "gone" + shown + "/file"},
+        {"population file", [&] { Population population(missing.c_str()); },
+         "Can't open " + scratch + "gone" + shown + "/file for input"},
+        {"incomplete genome", [&] { Population population(truncated.c_str()); },
+         "Skipping incomplete genome 1 in " + scratch + "truncated" + shown},
+        {"genomes file", [&] { one->write_genomes(missing.c_str()); },
+         "Can't open " + scratch + "gone" + shown + "/file for output"},
+        {"species file", [&] { one->write_species(missing.c_str()); },
+         "Can't open " + scratch + "gone" + shown + "/file for output"},
+        {"full disk", [&] { one->write_genomes(full.c_str()); },
+         "ERROR: could not write " + scratch + "full" + shown},
+        {"genome file", [&] { one->organisms[0]->genome->write_to_file(missing.c_str()); },
+         "ERROR: cannot open " + scratch + "gone" + shown + "/file for writing"},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        std::string said;
+        {
+            neat_test::CoutCapture capture;
+            c.act();
+            said = capture.text();
+        }
+        said += testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.line + "\n"), std::string::npos) << c.what << ": " << said;
+        EXPECT_EQ(printable_output::problemIn(said), "") << c.what;
+    }
+    delete one;
+    reset_neat_parameters();
+    std::remove(full.c_str());
+    std::remove(truncated.c_str());
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <iostream>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <streambuf>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -282,31 +284,83 @@ class RefusingStarter {
     std::shared_ptr<int> mCalls = std::make_shared<int>(0);
 };
 
+// Keeps apart each write that reaches it, to show whether a line came in one piece.
+class WriteRecorder : public std::streambuf {
+  public:
+    const std::vector<std::string>& writes() const { return mWrites; }
+
+  protected:
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        mWrites.emplace_back(text, static_cast<std::size_t>(count));
+        return count;
+    }
+    int_type overflow(int_type ch) override {
+        if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+            mWrites.emplace_back(1, traits_type::to_char_type(ch));
+        }
+        return traits_type::not_eof(ch);
+    }
+
+  private:
+    std::vector<std::string> mWrites;
+};
+
+// Records what reaches a stream while it lives.
+class StreamRecording {
+  public:
+    explicit StreamRecording(std::ostream& stream)
+        : mStream(stream), mPrevious(stream.rdbuf(&mRecorder)) {}
+    ~StreamRecording() { mStream.rdbuf(mPrevious); }
+    StreamRecording(const StreamRecording&) = delete;
+    StreamRecording& operator=(const StreamRecording&) = delete;
+    const std::vector<std::string>& writes() const { return mRecorder.writes(); }
+
+  private:
+    WriteRecorder mRecorder;
+    std::ostream& mStream;
+    std::streambuf* mPrevious;
+};
+
 TEST_F(EvaluationTeamTest, RefusedThreadLeavesTheTeamWithTheHelpersItGot) {
     auto individuals = population(24);
     const std::vector<Organism*>& list = individuals->organisms;
     struct Case {
         int refused;
         int helpers;
+        const char* line;  // its beginning
     };
-    for (const Case& c : {Case{3, 2}, Case{1, 0}}) {
+    const Case cases[] = {
+        {3, 2, "Evaluating on 3 threads instead of 8: the system refused another thread ("},
+        {1, 0, "Evaluating on 1 thread instead of 8: the system refused another thread ("},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE("thread " + std::to_string(c.refused) + " refused");
         mRecord.clear();
         const RefusingStarter starter(c.refused);
         auto nextId = std::make_shared<std::atomic<int>>(1);
-        ::testing::internal::CaptureStderr();
-        auto team = std::make_unique<EvaluationTeam>(
-            7,
-            [this, nextId] {
-                return std::make_unique<RecordingMember>((*nextId)++, mRecord, mScript);
-            },
-            [] { return true; }, starter);
-        const std::string said = ::testing::internal::GetCapturedStderr();
+        std::unique_ptr<EvaluationTeam> team;
+        {
+            // Standard output is what the window's log shows.
+            const StreamRecording out(std::cout);
+            const StreamRecording err(std::cerr);
+            team = std::make_unique<EvaluationTeam>(
+                7,
+                [this, nextId] {
+                    return std::make_unique<RecordingMember>((*nextId)++, mRecord, mScript);
+                },
+                [] { return true; }, starter);
+            for (const StreamRecording* stream : {&out, &err}) {
+                // One write of one whole line: another thread's text cannot land inside it.
+                ASSERT_EQ(stream->writes().size(), 1u);
+                const std::string& said = stream->writes()[0];
+                EXPECT_EQ(said.rfind(c.line, 0), 0u) << said;
+                EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+                EXPECT_EQ(said.substr(said.size() - 2), ")\n") << said;
+            }
+        }
 
         EXPECT_EQ(team->getHelperCount(), c.helpers);
         EXPECT_EQ(starter.calls(), c.refused);
-        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-        EXPECT_NE(said.find("refused"), std::string::npos) << said;
 
         // The team it got scores the whole generation.
         RecordingMember own(0, mRecord, mScript);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,18 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFileCase{"WordForNumber", "params_word_for_number.ne", nullptr,
                        "ERROR: tarvo_params.ne has no valid value 10 (compat_thresh): a number is "
                        "expected"},
+        BrokenFileCase{"WholeNumberTooLarge", "params_int_out_of_range.ne", nullptr,
+                       "ERROR: tarvo_params.ne has no valid value 28 (pop_size): the whole "
+                       "number is out of range (-2147483648 to 2147483647)"},
+        BrokenFileCase{"WholeNumberTooSmall", "params_negative_int_out_of_range.ne", nullptr,
+                       "ERROR: tarvo_params.ne has no valid value 32 (babies_stolen): the whole "
+                       "number is out of range (-2147483648 to 2147483647)"},
+        BrokenFileCase{"NumberTooLarge", "params_number_out_of_range.ne", nullptr,
+                       "ERROR: tarvo_params.ne has no valid value 5 (weight_mutation_power): the "
+                       "number is out of range (-1.79769e+308 to 1.79769e+308)"},
+        BrokenFileCase{"NumberTooSmall", "params_negative_number_out_of_range.ne", nullptr,
+                       "ERROR: tarvo_params.ne has no valid value 11 (youth_boost): the number is "
+                       "out of range (-1.79769e+308 to 1.79769e+308)"},
         BrokenFileCase{"MissingGenome", nullptr, "",
                        "ERROR: genes/tarvo_start_genes cannot be opened as a file"},
         BrokenFileCase{"EmptyGenome", nullptr, "genome_empty",
@@ -93,6 +107,13 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFileCase{"UndefinedNode", nullptr, "genome_undefined_node",
                        "ERROR: genes/tarvo_start_genes has a gene that names an undefined trait "
                        "or node"},
+        BrokenFileCase{"DuplicateLinks", nullptr, "genome_duplicate_links",
+                       "ERROR: genes/tarvo_start_genes has gene entries 3 and 14 (innovation "
+                       "numbers 3 and 14) that both join node 1 to node 5 as non-recurrent links"},
+        // Recurrent values 1 and 2 are both recurrent to the reader.
+        BrokenFileCase{"DuplicateRecurrentLinks", nullptr, "genome_duplicate_recurrent_links",
+                       "ERROR: genes/tarvo_start_genes has gene entries 13 and 15 (innovation "
+                       "numbers 13 and 15) that both join node 13 to node 3 as recurrent links"},
         BrokenFileCase{"TooManySensors", nullptr, "genome_sixteen_sensors",
                        "ERROR: genes/tarvo_start_genes has 16 sensor nodes; the body supplies "
                        "only 15"},
@@ -100,6 +121,29 @@ INSTANTIATE_TEST_SUITE_P(
                        "ERROR: genes/tarvo_start_genes has 10 output nodes; the body needs "
                        "exactly 11"}),
     [](const ::testing::TestParamInfo<BrokenFileCase>& info) { return info.param.name; });
+
+class DistinctLinksTest : public ::testing::TestWithParam<const char*> {};
+
+// Links that join the same two nodes are no duplicates when their direction or their recurrent
+// flag differs: such a start genome trains, and no copy of it is reported.
+TEST_P(DistinctLinksTest, StartGenomeTrains) {
+    ScratchDirectory directory;
+    directory.copyDefaults();
+    directory.copyFile(DATA + GetParam(), "genes/tarvo_start_genes");
+
+    const TrainingRecord record = runTraining(smallTraining(1, 1, 4), directory.path());
+
+    EXPECT_TRUE(linesStartingWith(record.lines(), "ERROR: ").empty()) << record.output;
+    EXPECT_TRUE(linesStartingWith(record.lines(), "ALERT: DUPLICATE GENES").empty());
+    EXPECT_EQ(linesStartingWith(record.lines(), "End of Generation ").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DistinctLinksTest,
+                         ::testing::Values("genome_recurrent_and_plain_links",
+                                           "genome_opposite_links"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).substr(std::strlen("genome_"));
+                         });
 
 struct SpecialFileCase {
     const char* file;  // relative to the working directory
@@ -185,6 +229,26 @@ INSTANTIATE_TEST_SUITE_P(
         ControlBytesCase{"GenomeComment", nullptr, "genome_control_bytes",
                          "K\xc3\xa4rki \\x1b[31mred\\x1b[0m \\x08\\x08 \\xfe\\xe2\\x82 "}),
     [](const ::testing::TestParamInfo<ControlBytesCase>& info) { return info.param.name; });
+
+// The folder a user picks may have any bytes in its name: the log shows it escaped.
+TEST(TrainingFilesTest, FolderNameIsEscapedInTheLog) {
+    ScratchDirectory directory;
+    const std::string folder = "run\x1b[31m\x07\xff";
+    std::filesystem::create_directories(directory.path() + "/" + folder + "/genes");
+    directory.copyFile(std::string(TARVO_SOURCE_DIR) + "/tarvo_params.ne",
+                       folder + "/tarvo_params.ne");
+    directory.copyFile(std::string(TARVO_SOURCE_DIR) + "/genes/tarvo_start_genes",
+                       folder + "/genes/tarvo_start_genes");
+
+    const TrainingRecord record =
+        runTraining(smallTraining(1, 1, 4), directory.path() + "/" + folder);
+
+    EXPECT_EQ(printable_output::problemIn(record.output), "");
+    EXPECT_EQ(linesStartingWith(record.lines(), "Reading NEAT parameters from file: "),
+              std::vector<std::string>{"Reading NEAT parameters from file: " + directory.path() +
+                                       "/run\\x1b[31m\\x07\\xff/tarvo_params.ne"});
+    EXPECT_EQ(linesStartingWith(record.lines(), "End of Generation ").size(), 1u);
+}
 
 TEST(TrainingFilesTest, ZeroPopulationIsRefused) {
     ScratchDirectory directory;

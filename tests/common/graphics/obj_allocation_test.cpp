@@ -17,6 +17,8 @@ namespace {
 constexpr int kFaceLines = 100000;
 // Far below what the faces need (36 bytes each), far above any single line of the file.
 constexpr std::size_t kLargestAllocation = 1 << 20;
+// The messages show a file name escaped, as they show any text taken from a file.
+constexpr char kControlBytesName[] = "faces\x1b[31m\xff.obj";
 
 // Runs in the test's scratch folder: mesh paths are limited to 79 characters, so the models load
 // by their bare file names.
@@ -30,10 +32,12 @@ class ObjAllocation : public ::testing::Test {
         ASSERT_NE(scratch, nullptr);
         ASSERT_EQ(chdir(scratch), 0) << scratch;
         std::ofstream("triangle.obj") << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
-        std::ofstream faces("faces.obj");
-        faces << "v 0 0 0\nusemtl a\n";
-        for (int i = 0; i < kFaceLines; ++i) {
-            faces << "f \n";
+        for (const char* name : {"faces.obj", kControlBytesName}) {
+            std::ofstream faces(name);
+            faces << "v 0 0 0\nusemtl a\n";
+            for (int i = 0; i < kFaceLines; ++i) {
+                faces << "f \n";
+            }
         }
     }
     void TearDown() override { ASSERT_EQ(chdir(mOldDir.c_str()), 0); }
@@ -77,13 +81,22 @@ TEST_F(ObjAllocation, AMeshTooLargeForMemoryGivesAnErrorLineAndAnEmptyModel) {
     struct Case {
         const char* name;
         void (*load)(ObjModel&, const char* file);
+        const char* file;
         const char* message;
     };
+    const auto loadObj = [](ObjModel& m, const char* file) { m.loadObj("", file); };
+    const auto loadObjMultiPass = [](ObjModel& m, const char* file) {
+        m.loadObjMultiPass("", file);
+    };
     const Case cases[] = {
-        {"loadObj", [](ObjModel& m, const char* file) { m.loadObj("", file); },
+        {"loadObj", loadObj, "faces.obj",
          "Error loading 3D Object File: faces.obj (out of memory)\n"},
-        {"loadObjMultiPass", [](ObjModel& m, const char* file) { m.loadObjMultiPass("", file); },
+        {"loadObjMultiPass", loadObjMultiPass, "faces.obj",
          "Error: Cannot Load 3D Object: 'faces.obj' (out of memory)\n"},
+        {"loadObj, control bytes", loadObj, kControlBytesName,
+         "Error loading 3D Object File: faces\\x1b[31m\\xff.obj (out of memory)\n"},
+        {"loadObjMultiPass, control bytes", loadObjMultiPass, kControlBytesName,
+         "Error: Cannot Load 3D Object: 'faces\\x1b[31m\\xff.obj' (out of memory)\n"},
     };
     for (const Case& c : cases) {
         ObjModel model;
@@ -92,7 +105,7 @@ TEST_F(ObjAllocation, AMeshTooLargeForMemoryGivesAnErrorLineAndAnEmptyModel) {
         std::string printed;
         {
             LimitedLoad limited;
-            c.load(model, "faces.obj");
+            c.load(model, c.file);
             printed = limited.text();
         }
         EXPECT_EQ(printed, c.message) << c.name;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <ostream>
@@ -127,6 +128,40 @@ void toStderr() {
 }
 
 using ControlBytes = InFolder;
+
+// A folder or file name may hold any byte; the messages show it escaped.
+TEST_F(ControlBytes, PathsAreEscapedInTheMessages) {
+    enter(special_files::scratchFolder());
+    const std::string raw = "\x1b[31m\x07\xff";
+    const std::string shown = "\\x1b[31m\\x07\\xff";
+    const std::string missing = "gone" + raw + ".obj";
+    const std::string replaced = "replaced" + raw + ".obj";
+    struct Case {
+        const char* reader;
+        std::function<void(ObjModel&)> act;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"loadObj", [&](ObjModel& m) { m.loadObj(".", missing); },
+         "Error opening 3D Object File: gone" + shown + ".obj\n"},
+        {"loadObjMultiPass", [&](ObjModel& m) { m.loadObjMultiPass(".", missing.c_str()); },
+         "Error: Cannot Open 3D Object: './gone" + shown + ".obj'\n"},
+        {"readMaterials",
+         [&](ObjModel& m) {
+             std::ofstream(replaced) << "mtllib x.mtl\n";
+             m.loadObj(".", replaced);
+             std::remove(replaced.c_str());
+             m.readMaterials(0);
+         },
+         "Error: Error Opening Object ./replaced" + shown + ".obj for Material File\n"},
+    };
+    for (const Case& c : cases) {
+        ObjModel model;
+        testing::internal::CaptureStdout();
+        c.act(model);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message) << c.reader;
+    }
+}
 
 TEST_F(ControlBytes, TextureNameIsEscapedInTheMessage) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
