@@ -1,5 +1,6 @@
 // The real program, started as its own process on the display: closed in the middle of a
-// training through File > Exit, it ends at once and cleanly.
+// training through File > Exit, it ends at once and cleanly; Ctrl+C and kill end it while its
+// visualization window is open.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -8,6 +9,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -39,6 +41,12 @@ Program startProgram(const std::string& path, const std::string& directory,
     }
     const pid_t pid = fork();
     if (pid == 0) {
+        // The program starts with the dispositions a terminal gives it, whatever the test's own.
+        struct sigaction byDefault = {};
+        byDefault.sa_handler = SIG_DFL;
+        for (const int signal : {SIGINT, SIGTERM, SIGQUIT}) {
+            sigaction(signal, &byDefault, nullptr);
+        }
         dup2(pipeEnds[1], STDOUT_FILENO);
         if (withErrors) {
             dup2(pipeEnds[1], STDERR_FILENO);
@@ -206,6 +214,95 @@ TEST(ProgramUnderWindowManager, BothProgramsStartWithoutGtkCriticalsOrWarnings) 
         EXPECT_TRUE(complaints.empty())
             << complaints.size() << " lines, the first: " << complaints.front();
         pumpUntil([] { return !xWindowExists("Tarvo"); }, 10s);
+    }
+#endif
+}
+
+namespace {
+
+wxPoint centreOf(wxWindow* window) {
+    const wxRect rect = window->GetScreenRect();
+    return {rect.GetX() + rect.GetWidth() / 2, rect.GetY() + rect.GetHeight() / 2};
+}
+
+// Clicks at `point` until `done` holds, at most `attempts` times: a busy program may drop a click.
+bool clickUntil(const wxPoint& point, const std::function<bool()>& done, int attempts) {
+    wxUIActionSimulator user;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        user.MouseMove(point);
+        pump(100ms);
+        user.MouseClick();
+        if (done()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A training keeps one processor busy.
+bool trainingRuns(pid_t pid) {
+    const double before = processorSeconds(pid);
+    std::this_thread::sleep_for(1500ms);
+    return processorSeconds(pid) - before > 0.3;
+}
+
+}  // namespace
+
+// SDL turns the signals it finds at their default into quit events, which the visualization window
+// ignores as it ignores its close box.
+TEST_F(ProgramProcessTest, CtrlCAndKillEndTheProgramWhileTheVisualizationWindowIsOpen) {
+#if !defined(TARVO_PROGRAM) || !defined(TARVO_GA_PROGRAM)
+    GTEST_SKIP() << "the programs are not built";
+#else
+    const wxPoint beginCentre = centreOf(begin);
+    const wxPoint visualCentre = centreOf(visual);
+    closeMainFrameAndTraining(frame);
+    frame = nullptr;
+    const struct {
+        const char* program;
+        int signal;
+    } cases[] = {
+        {TARVO_PROGRAM, SIGINT},
+        {TARVO_PROGRAM, SIGTERM},
+        {TARVO_GA_PROGRAM, SIGINT},
+        {TARVO_GA_PROGRAM, SIGTERM},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + ", signal " + std::to_string(c.signal));
+        ASSERT_TRUE(pumpUntil([] { return !xWindowExists("Tarvo"); }, 10s));
+        ASSERT_TRUE(pumpUntil([] { return !xWindowExists("Training Visualization"); }, 10s));
+        Program program = startProgram(c.program, repositoryRoot(), true);
+        ASSERT_GT(program.pid, 0);
+        std::string output;
+        const bool ready = pumpUntil([] { return xWindowExists("Tarvo"); }, 30s) &&
+                           waitUntilIdle(program.pid, 30s);
+        const bool training =
+            ready && clickUntil(
+                         beginCentre, [&] { return trainingRuns(program.pid); }, 5);
+        const bool visual =
+            training &&
+            clickUntil(
+                visualCentre,
+                [] {
+                    return pumpUntil([] { return xWindowExists("Training Visualization"); }, 5s);
+                },
+                3);
+        int status = -1;
+        if (visual) {
+            kill(program.pid, c.signal);
+            // A tenth of a second on an idle machine; on a loaded one the many threads of a
+            // process with an OpenGL context can take over a second to be torn down.
+            status = waitForEnd(program, output, 10s);
+        }
+        if (status == -1) {
+            kill(program.pid, SIGKILL);
+            waitForEnd(program, output, 5s);
+        }
+        close(program.output);
+        ASSERT_TRUE(ready) << "the program did not start; its output:\n" << output;
+        ASSERT_TRUE(training) << "the click on Begin Training did not start a training";
+        ASSERT_TRUE(visual) << "the click on Visual Mode opened no window; the output:\n" << output;
+        EXPECT_EQ(status, 128 + c.signal) << "not ended by the signal";
     }
 #endif
 }
