@@ -4,6 +4,7 @@
 #include <wx/app.h>
 
 #include "app/MainApp.h"
+#include "app/ToolkitDisplay.h"
 #include "common/graphics/DisplayConnection.h"
 
 wxIMPLEMENT_APP_NO_MAIN(MainApp);
@@ -13,5 +14,8 @@ int main(int argc, char** argv) {
     XInitThreads();
     // Before any thread runs: the environment is set here, not from the training thread.
     preferX11VideoDriver();
+    if (!openToolkitDisplay()) {
+        return 1;
+    }
     return wxEntry(argc, argv);
 }

@@ -3,10 +3,12 @@
 // (bench/window_open_stress.sh) to see that a busy X server costs no opening; nothing may appear on
 // the standard output, where a text-terminal video driver would draw.
 //
-//   window_open_stress [openings] [--old]
+//   window_open_stress [openings] [--old] [--sphere]
 //
 // --old opens the window as the program did before the shared display retries: five SDL_Init tries
-// 50 ms apart, with SDL free to choose its video driver.
+// 50 ms apart, with SDL free to choose its video driver. --sphere draws GLUT's sphere in every
+// window, as the human's head is drawn: the first one initialises GLUT, which opens an X connection
+// of its own.
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 
@@ -16,6 +18,9 @@
 #include <cstring>
 #include <thread>
 
+#include <GL/freeglut.h>
+
+#include "common/graphics/glut_init.h"
 #include "training/GraphicsController.h"
 
 namespace {
@@ -46,11 +51,16 @@ bool openAndCloseAsBefore() {
     return opened;
 }
 
-bool openAndClose() {
+bool openAndClose(bool sphere) {
     GraphicsController* graphics = GraphicsController::getInstance();
     graphics->setVisualMode(true);
     graphics->update();  // opens and draws a frame
     const bool opened = graphics->isWindowOpen();
+    if (opened && sphere) {
+        ensureGlutInitialised();
+        glutSolidSphere(1.0, 20, 20);
+        SDL_GL_SwapBuffers();
+    }
     graphics->setVisualMode(false);
     graphics->update();  // closes
     return opened;
@@ -61,9 +71,12 @@ bool openAndClose() {
 int main(int argc, char** argv) {
     int openings = 400;
     bool old = false;
+    bool sphere = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--old") == 0) {
             old = true;
+        } else if (std::strcmp(argv[i], "--sphere") == 0) {
+            sphere = true;
         } else {
             openings = std::atoi(argv[i]);
         }
@@ -71,7 +84,7 @@ int main(int argc, char** argv) {
     int failures = 0;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < openings; ++i) {
-        failures += (old ? openAndCloseAsBefore() : openAndClose()) ? 0 : 1;
+        failures += (old ? openAndCloseAsBefore() : openAndClose(sphere)) ? 0 : 1;
     }
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     // The standard error stream: the standard output must stay empty.

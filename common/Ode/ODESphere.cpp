@@ -46,8 +46,7 @@ void ODESphere::draw() {
                         static_cast<float>(position[2]));
     if (mUseModel && mModel != nullptr) {
         drawModel();
-    } else {
-        ensureGlutInitialised();
+    } else if (ensureGlutInitialised()) {
         glutSolidSphere(mRadius, SPHERE_SLICES, SPHERE_STACKS);
     }
     glPopMatrix();

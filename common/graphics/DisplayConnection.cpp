@@ -12,6 +12,8 @@
 #include <cstring>
 #include <thread>
 
+#include "common/graphics/SignalDispositions.h"
+
 // Last: its macros (None, Bool, ...) clash with other headers.
 #include <X11/Xlib.h>
 
@@ -139,7 +141,9 @@ void preferX11VideoDriver() {
     setenv("SDL_VIDEODRIVER", "x11", 0);
 }
 
-bool initSdlVideo() {
+namespace {
+
+bool initSdlVideoWithRetries() {
     preferX11VideoDriver();
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     // Another driver the user chose (dummy in tests) does not need the display.
@@ -171,4 +175,11 @@ bool initSdlVideo() {
         SDL_SetError("%s", problem.c_str());
     }
     return false;
+}
+
+}  // namespace
+
+bool initSdlVideo() {
+    // SDL would otherwise turn Ctrl+C and kill into quit events that the window ignores.
+    return keepingSignalDispositions(initSdlVideoWithRetries);
 }

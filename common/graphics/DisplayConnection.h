@@ -46,8 +46,8 @@ _XDisplay* openX11Display(std::string& problem);
 void preferX11VideoDriver();
 
 // SDL_Init of the video subsystem through the retries above, with the X11 driver preferred; a
-// driver the user chose is tried once. On failure SDL_GetError says why in one line; the caller
-// shuts SDL down.
+// driver the user chose is tried once. Signal dispositions stay as they were before the call. On
+// failure SDL_GetError says why in one line; the caller shuts SDL down.
 bool initSdlVideo();
 
 #endif

@@ -8,6 +8,7 @@
 #include <wx/init.h>
 
 #include "app/MainApp.h"
+#include "app/ToolkitDisplay.h"
 #include "common/graphics/DisplayConnection.h"
 
 // Last: their macros (None, Bool, ...) would clash with the headers above.
@@ -21,25 +22,6 @@ void failOnToolkitAssert(const wxString& file, int line, const wxString& functio
     ADD_FAILURE_AT(file.utf8_str().data(), line)
         << "toolkit assertion " << condition.utf8_str().data() << " in "
         << function.utf8_str().data() << ": " << message.utf8_str().data();
-}
-
-// Opens GTK's display through the shared retries; wxEntryStart's gtk_init_check then takes this
-// default display instead of opening one of its own with a single try.
-bool openToolkitDisplay() {
-    GdkDisplay* display = nullptr;
-    std::string problem;
-    const bool opened = openDisplayWithRetries(
-        [&display] {
-            display = gdk_display_open(nullptr);
-            return display != nullptr;
-        },
-        problem);
-    if (!opened) {
-        std::fprintf(stderr, "The toolkit could not start: %s\n", problem.c_str());
-        return false;
-    }
-    gdk_display_manager_set_default_display(gdk_display_manager_get(), display);
-    return true;
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
 // The real program, started as its own process on the display: closed in the middle of a
-// training through File > Exit, it ends at once and cleanly.
+// training through File > Exit, it ends at once and cleanly; Ctrl+C and kill end it while its
+// visualization window is open; a busy X server still gets its window, a missing one one line.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -18,8 +23,12 @@
 #include <wx/uiaction.h>
 
 #include "app/MainFrame.h"
+#include "common/graphics/DisplayConnection.h"
 #include "gui_test_support.h"
 #include "main_panel_fixture.h"
+
+// Last: its macros (None, Bool, ...) would clash with the headers above.
+#include <X11/Xlib.h>
 
 using namespace guitest;
 
@@ -39,6 +48,12 @@ Program startProgram(const std::string& path, const std::string& directory,
     }
     const pid_t pid = fork();
     if (pid == 0) {
+        // The program starts with the dispositions a terminal gives it, whatever the test's own.
+        struct sigaction byDefault = {};
+        byDefault.sa_handler = SIG_DFL;
+        for (const int signal : {SIGINT, SIGTERM, SIGQUIT}) {
+            sigaction(signal, &byDefault, nullptr);
+        }
         dup2(pipeEnds[1], STDOUT_FILENO);
         if (withErrors) {
             dup2(pipeEnds[1], STDERR_FILENO);
@@ -206,6 +221,265 @@ TEST(ProgramUnderWindowManager, BothProgramsStartWithoutGtkCriticalsOrWarnings) 
         EXPECT_TRUE(complaints.empty())
             << complaints.size() << " lines, the first: " << complaints.front();
         pumpUntil([] { return !xWindowExists("Tarvo"); }, 10s);
+    }
+#endif
+}
+
+namespace {
+
+wxPoint centreOf(wxWindow* window) {
+    const wxRect rect = window->GetScreenRect();
+    return {rect.GetX() + rect.GetWidth() / 2, rect.GetY() + rect.GetHeight() / 2};
+}
+
+// Clicks at `point` until `done` holds, at most `attempts` times: a busy program may drop a click.
+bool clickUntil(const wxPoint& point, const std::function<bool()>& done, int attempts) {
+    wxUIActionSimulator user;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        user.MouseMove(point);
+        pump(100ms);
+        user.MouseClick();
+        if (done()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A training keeps one processor busy.
+bool trainingRuns(pid_t pid) {
+    const double before = processorSeconds(pid);
+    std::this_thread::sleep_for(1500ms);
+    return processorSeconds(pid) - before > 0.3;
+}
+
+}  // namespace
+
+// SDL turns the signals it finds at their default into quit events, which the visualization window
+// ignores as it ignores its close box.
+TEST_F(ProgramProcessTest, CtrlCAndKillEndTheProgramWhileTheVisualizationWindowIsOpen) {
+#if !defined(TARVO_PROGRAM) || !defined(TARVO_GA_PROGRAM)
+    GTEST_SKIP() << "the programs are not built";
+#else
+    const wxPoint beginCentre = centreOf(begin);
+    const wxPoint visualCentre = centreOf(visual);
+    closeMainFrameAndTraining(frame);
+    frame = nullptr;
+    const struct {
+        const char* program;
+        int signal;
+    } cases[] = {
+        {TARVO_PROGRAM, SIGINT},
+        {TARVO_PROGRAM, SIGTERM},
+        {TARVO_GA_PROGRAM, SIGINT},
+        {TARVO_GA_PROGRAM, SIGTERM},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + ", signal " + std::to_string(c.signal));
+        ASSERT_TRUE(pumpUntil([] { return !xWindowExists("Tarvo"); }, 10s));
+        ASSERT_TRUE(pumpUntil([] { return !xWindowExists("Training Visualization"); }, 10s));
+        Program program = startProgram(c.program, repositoryRoot(), true);
+        ASSERT_GT(program.pid, 0);
+        std::string output;
+        const bool ready = pumpUntil([] { return xWindowExists("Tarvo"); }, 30s) &&
+                           waitUntilIdle(program.pid, 30s);
+        const bool training =
+            ready && clickUntil(
+                         beginCentre, [&] { return trainingRuns(program.pid); }, 5);
+        const bool visual =
+            training &&
+            clickUntil(
+                visualCentre,
+                [] {
+                    return pumpUntil([] { return xWindowExists("Training Visualization"); }, 5s);
+                },
+                3);
+        int status = -1;
+        if (visual) {
+            kill(program.pid, c.signal);
+            // A tenth of a second on an idle machine; on a loaded one the many threads of a
+            // process with an OpenGL context can take over a second to be torn down.
+            status = waitForEnd(program, output, 10s);
+        }
+        if (status == -1) {
+            kill(program.pid, SIGKILL);
+            waitForEnd(program, output, 5s);
+        }
+        close(program.output);
+        ASSERT_TRUE(ready) << "the program did not start; its output:\n" << output;
+        ASSERT_TRUE(training) << "the click on Begin Training did not start a training";
+        ASSERT_TRUE(visual) << "the click on Visual Mode opened no window; the output:\n" << output;
+        EXPECT_EQ(status, 128 + c.signal) << "not ended by the signal";
+    }
+#endif
+}
+
+namespace {
+
+// A display number no server answers on.
+std::string missingDisplay() {
+    for (int number = 7000; number < 7200; ++number) {
+        const std::string name = ":" + std::to_string(number);
+        if (probeDisplayServer(name.c_str()) == DisplayServer::Missing) {
+            return name;
+        }
+    }
+    return "";
+}
+
+// An X server of the test's own that takes few clients: while it is full it refuses a new
+// client's set-up, as a busy server now and then does.
+class SmallXServer {
+  public:
+    SmallXServer() : mDisplay(missingDisplay()) {
+        if (mDisplay.empty()) {
+            return;
+        }
+        mPid = fork();
+        if (mPid == 0) {
+            std::freopen("/dev/null", "w", stdout);
+            std::freopen("/dev/null", "w", stderr);
+            execlp("Xvfb", "Xvfb", mDisplay.c_str(), "-maxclients", "64", "-noreset", "-nolisten",
+                   "tcp", "-screen", "0", "1024x768x24", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (mPid > 0 && std::chrono::steady_clock::now() < end && !mRunning) {
+            int status = 0;
+            if (waitpid(mPid, &status, WNOHANG) == mPid) {
+                mPid = -1;  // it failed to start
+            } else {
+                mRunning = probeDisplayServer(mDisplay.c_str()) == DisplayServer::Listening;
+                std::this_thread::sleep_for(20ms);
+            }
+        }
+    }
+    ~SmallXServer() {
+        release(mHeld.size());
+        if (mPid > 0) {
+            kill(mPid, SIGTERM);
+            int status = 0;
+            waitpid(mPid, &status, 0);
+        }
+    }
+    SmallXServer(const SmallXServer&) = delete;
+    SmallXServer& operator=(const SmallXServer&) = delete;
+
+    bool running() const { return mRunning; }
+    const std::string& display() const { return mDisplay; }
+
+    // Takes every free place with connections of the test's own: one try each, as the point is
+    // to be refused. Answers how many it took.
+    std::size_t fill() {
+        while (mHeld.size() < 1000) {
+            Display* connection = XOpenDisplay(mDisplay.c_str());
+            if (connection == nullptr) {
+                break;
+            }
+            mHeld.push_back(connection);
+        }
+        return mHeld.size();
+    }
+    void release(std::size_t count) {
+        for (; count > 0 && !mHeld.empty(); --count) {
+            XCloseDisplay(mHeld.back());
+            mHeld.pop_back();
+        }
+    }
+
+    bool showsWindow(const std::string& name) const {
+        FILE* listing =
+            popen(("xwininfo -display " + mDisplay + " -root -tree 2>/dev/null").c_str(), "r");
+        if (listing == nullptr) {
+            return false;
+        }
+        std::string text;
+        char chunk[4096];
+        std::size_t count = 0;
+        while ((count = fread(chunk, 1, sizeof chunk, listing)) > 0) {
+            text.append(chunk, count);
+        }
+        pclose(listing);
+        return text.find("\"" + name + "\"") != std::string::npos;
+    }
+
+  private:
+    std::string mDisplay;
+    pid_t mPid = -1;
+    bool mRunning = false;
+    std::vector<Display*> mHeld;
+};
+
+// A script that starts `program` on `display`, for a start that takes no environment.
+std::string startScriptFor(const std::string& program, const std::string& display) {
+    const char* folder = std::getenv("TEST_TMPDIR");
+    const std::string path =
+        std::string(folder != nullptr ? folder : "/tmp") + "/start-on-" + display.substr(1) + ".sh";
+    std::ofstream script(path);
+    script << "#!/bin/sh\nDISPLAY=" << display << " exec '" << program << "'\n";
+    script.close();
+    chmod(path.c_str(), 0755);
+    return path;
+}
+
+}  // namespace
+
+// GTK alone tries its display once and gives up on a busy server.
+TEST(ProgramStart, BusyServerGetsTheMainWindowAfterItRefusedTheFirstTries) {
+#if !defined(TARVO_PROGRAM) || !defined(TARVO_GA_PROGRAM)
+    GTEST_SKIP() << "the programs are not built";
+#else
+    for (const char* path : {TARVO_PROGRAM, TARVO_GA_PROGRAM}) {
+        SCOPED_TRACE(path);
+        SmallXServer server;
+        ASSERT_TRUE(server.running()) << "Xvfb did not start";
+        ASSERT_GT(server.fill(), 0u);
+        Program program =
+            startProgram(startScriptFor(path, server.display()), repositoryRoot(), true);
+        ASSERT_GT(program.pid, 0);
+        // Well inside the program's time for retries, and after its first try.
+        std::this_thread::sleep_for(700ms);
+        server.release(8);
+        std::string output;
+        bool shown = false;
+        const auto end = std::chrono::steady_clock::now() + 30s;
+        while (!shown && std::chrono::steady_clock::now() < end &&
+               waitForEnd(program, output, 200ms) == -1) {
+            shown = server.showsWindow("Tarvo");
+        }
+        kill(program.pid, SIGTERM);
+        waitForEnd(program, output, 30s);
+        close(program.output);
+        EXPECT_TRUE(shown) << "no main window; the output:\n" << output;
+    }
+#endif
+}
+
+TEST(ProgramStart, WithoutAServerTheProgramEndsAtOnceSayingWhy) {
+#if !defined(TARVO_PROGRAM) || !defined(TARVO_GA_PROGRAM)
+    GTEST_SKIP() << "the programs are not built";
+#else
+    const std::string missing = missingDisplay();
+    ASSERT_FALSE(missing.empty());
+    const struct {
+        std::vector<std::string> environment;
+        std::string problem;
+    } cases[] = {
+        {{"DISPLAY=" + missing}, "no X server at display " + missing},
+        {{"-u", "DISPLAY"}, "no X display: DISPLAY is not set"},
+    };
+    for (const char* path : {TARVO_PROGRAM, TARVO_GA_PROGRAM}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(path) + ": " + c.problem);
+            std::vector<std::string> command = {"/usr/bin/env"};
+            command.insert(command.end(), c.environment.begin(), c.environment.end());
+            command.push_back(path);
+            std::string output;
+            EXPECT_EQ(runToEnd(command, output, 30s), 1) << output;
+            EXPECT_NE(output.find("The toolkit could not start: " + c.problem + "\n"),
+                      std::string::npos)
+                << output;
+        }
     }
 #endif
 }
