@@ -20,105 +20,9 @@
 #include "app/MainFrame.h"
 #include "gui_test_support.h"
 #include "main_panel_fixture.h"
+#include "program_process.h"
 
 using namespace guitest;
-
-namespace {
-
-struct Program {
-    pid_t pid = -1;
-    int output = -1;  // the program's standard output
-};
-
-// With `withErrors`, the standard error stream comes through the same pipe.
-Program startProgram(const std::string& path, const std::string& directory,
-                     bool withErrors = false) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
-        return {};
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(pipeEnds[1], STDOUT_FILENO);
-        if (withErrors) {
-            dup2(pipeEnds[1], STDERR_FILENO);
-        }
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
-        if (chdir(directory.c_str()) != 0) {
-            _exit(126);
-        }
-        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(pipeEnds[1]);
-    fcntl(pipeEnds[0], F_SETFL, O_NONBLOCK);
-    return {pid, pipeEnds[0]};
-}
-
-// Reads what the program wrote so far; waits for its end up to `timeout`. -1: still running.
-int waitForEnd(const Program& program, std::string& output, std::chrono::milliseconds timeout) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (true) {
-        char chunk[4096];
-        ssize_t count = 0;
-        while ((count = read(program.output, chunk, sizeof chunk)) > 0) {
-            output.append(chunk, static_cast<std::size_t>(count));
-        }
-        int status = 0;
-        if (waitpid(program.pid, &status, WNOHANG) == program.pid) {
-            while ((count = read(program.output, chunk, sizeof chunk)) > 0) {
-                output.append(chunk, static_cast<std::size_t>(count));
-            }
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        if (std::chrono::steady_clock::now() >= end) {
-            return -1;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-}
-
-// Processor time the process has used so far, user and system.
-double processorSeconds(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    // The fields after the command name, which is in parentheses and may hold blanks.
-    const std::size_t close = text.rfind(')');
-    if (close == std::string::npos) {
-        return 0.0;
-    }
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    unsigned long long user = 0;
-    unsigned long long system = 0;
-    for (int index = 3; fields >> field; ++index) {
-        if (index == 14) {
-            user = std::stoull(field);
-        } else if (index == 15) {
-            system = std::stoull(field);
-            break;
-        }
-    }
-    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-// Waits until the process has settled after its start: under a tenth of a second of processor
-// time in half a second. A slow build (a sanitizer's) keeps busy for seconds after its window
-// appears, which would pass for a training, and may drop a click made meanwhile.
-bool waitUntilIdle(pid_t pid, std::chrono::seconds timeout) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < end) {
-        const double before = processorSeconds(pid);
-        std::this_thread::sleep_for(500ms);
-        if (processorSeconds(pid) - before < 0.1) {
-            return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace
 
 // The program's window has the same layout as the one opened here, so its Begin Training button
 // is at the same place on the screen.
@@ -169,7 +73,7 @@ TEST_F(ProgramProcessTest, ExitDuringATrainingEndsTheProgramAtOnceWithoutACrash)
 
     const int status = waitForEnd(program, output, 30s);
     if (status == -1) {
-        kill(program.pid, SIGKILL);
+        signalProgram(program, SIGKILL);
         waitForEnd(program, output, 5s);
     }
     close(program.output);
@@ -196,7 +100,7 @@ TEST(ProgramUnderWindowManager, BothProgramsStartWithoutGtkCriticalsOrWarnings) 
         ASSERT_GT(program.pid, 0);
         const bool shown = pumpUntil([] { return xWindowExists("Tarvo"); }, 30s);
         const bool settled = shown && waitUntilIdle(program.pid, 30s);
-        kill(program.pid, SIGTERM);
+        signalProgram(program, SIGTERM);
         std::string output;
         waitForEnd(program, output, 30s);
         close(program.output);
