@@ -497,6 +497,10 @@ TEST(MainPanelUnderWindowManager, LayoutAndGtkMessageTestsPassFromStartUpOn) {
 // The display does not reset between tests: what openbox leaves on the root window (a check
 // window that is gone) would end the next test's SDL window on an X error.
 TEST(MainPanelUnderWindowManager, EndedWindowManagerLeavesTheRootWindowAsItFoundIt) {
+    if (windowManagerAnnounced()) {
+        GTEST_SKIP() << "a window manager already runs on this display: the test needs to start "
+                        "and end one of its own";
+    }
     std::vector<unsigned long> before = rootWindowProperties();
     ASSERT_FALSE(before.empty());
     {

@@ -37,7 +37,9 @@ TEST_F(ProgramProcessTest, ExitDuringATrainingEndsTheProgramAtOnceWithoutACrash)
                               beginRect.GetY() + beginRect.GetHeight() / 2);
     closeMainFrameAndTraining(frame);
     frame = nullptr;
-    ASSERT_FALSE(xWindowExists("Tarvo"));
+    // Under a window manager the X window goes a moment after the toolkit's.
+    ASSERT_TRUE(pumpUntil([] { return !xWindowExists("Tarvo"); }, 10s))
+        << "the test's own window stayed";
 
     Program program = startProgram(TARVO_PROGRAM, repositoryRoot());
     ASSERT_GT(program.pid, 0);
@@ -95,7 +97,8 @@ TEST(ProgramUnderWindowManager, BothProgramsStartWithoutGtkCriticalsOrWarnings) 
     ASSERT_TRUE(windowManager.running()) << "openbox did not start";
     for (const char* path : {TARVO_PROGRAM, TARVO_GA_PROGRAM}) {
         SCOPED_TRACE(path);
-        ASSERT_FALSE(xWindowExists("Tarvo"));
+        ASSERT_TRUE(pumpUntil([] { return !xWindowExists("Tarvo"); }, 10s))
+            << "an earlier window stayed";
         Program program = startProgram(path, repositoryRoot(), true);
         ASSERT_GT(program.pid, 0);
         const bool shown = pumpUntil([] { return xWindowExists("Tarvo"); }, 30s);
