@@ -31,6 +31,7 @@
 
 #include "common/graphics/DisplayConnection.h"
 #include "common/graphics/glut_init.h"
+#include "tests/support/held_display.h"
 #include "training/GraphicsController.h"
 #include "training/StandingFitnessFunction.h"
 
@@ -470,14 +471,10 @@ TEST(GraphicsControllerTest, FailedOpeningFallsBackToFastModeWithoutDrawing) {
 // SDL 1.2 tries its text-terminal drivers when X fails, and those draw on the standard output.
 TEST(GraphicsControllerTest, MissingDisplayFailsAtOnceWithOneLineAndNoTextDriver) {
     const std::string display = std::getenv("DISPLAY");
-    std::string missing;
-    for (int number = 4999; missing.empty() && number < 5100; ++number) {
-        const std::string name = ":" + std::to_string(number);
-        if (probeDisplayServer(name.c_str()) == DisplayServer::Missing) {
-            missing = name;
-        }
-    }
-    ASSERT_FALSE(missing.empty());
+    // Held while the test runs, so that no other test's stand-in server appears there.
+    const held_display::HeldDisplay held(held_display::HeldDisplay::Server::Missing);
+    ASSERT_TRUE(held.held());
+    const std::string missing = held.display();
     setenv("DISPLAY", missing.c_str(), 1);
     unsetenv("SDL_VIDEODRIVER");
     ::testing::internal::CaptureStdout();
