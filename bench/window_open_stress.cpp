@@ -16,6 +16,7 @@
 #include <cstring>
 #include <thread>
 
+#include "common/graphics/DisplayConnection.h"
 #include "training/GraphicsController.h"
 
 namespace {
@@ -59,6 +60,8 @@ bool openAndClose() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before any thread runs, as the program does.
+    preferX11VideoDriver();
     int openings = 400;
     bool old = false;
     for (int i = 1; i < argc; ++i) {

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "common/graphics/DisplayConnection.h"
 #include "common/graphics/glut_init.h"
 #include "tests/support/held_display.h"
+#include "tests/support/scoped_env.h"
 #include "training/GraphicsController.h"
 #include "training/StandingFitnessFunction.h"
 
@@ -43,6 +45,7 @@
 namespace {
 
 using Rgb = std::array<int, 3>;
+using scoped_env::ScopedEnv;
 
 // llvmpipe sets up process-wide state the first time it draws GLUT's sphere and keeps it until
 // exit, allocated from its generated code, which the leak checker cannot attribute to any library.
@@ -446,21 +449,22 @@ TEST(GraphicsControllerTest, CloseRequestOfTheWindowIsIgnored) {
 }
 
 TEST(GraphicsControllerTest, FailedOpeningFallsBackToFastModeWithoutDrawing) {
-    onWorker([](GraphicsController* graphics, FrameCapture& capture) {
+    {
         // The dummy driver has no OpenGL: the video mode cannot be set.
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        graphics->setVisualMode(true);
-        graphics->update();
-        EXPECT_STREQ(std::getenv("SDL_VIDEODRIVER"), "dummy") << "the user's driver is kept";
-        unsetenv("SDL_VIDEODRIVER");
-
-        EXPECT_FALSE(graphics->isWindowOpen());
-        EXPECT_FALSE(graphics->isVisualMode());
-        EXPECT_EQ(capture.frames, 0);
-        graphics->update();
-        EXPECT_EQ(capture.frames, 0);
-
-        // Asking again opens the window normally.
+        const ScopedEnv dummy("SDL_VIDEODRIVER", "dummy");
+        onWorker([](GraphicsController* graphics, FrameCapture& capture) {
+            graphics->setVisualMode(true);
+            graphics->update();
+            EXPECT_STREQ(std::getenv("SDL_VIDEODRIVER"), "dummy") << "the user's driver is kept";
+            EXPECT_FALSE(graphics->isWindowOpen());
+            EXPECT_FALSE(graphics->isVisualMode());
+            EXPECT_EQ(capture.frames, 0);
+            graphics->update();
+            EXPECT_EQ(capture.frames, 0);
+        });
+    }
+    // Asking again opens the window normally.
+    onWorker([](GraphicsController* graphics, FrameCapture& capture) {
         graphics->setVisualMode(true);
         graphics->update();
         EXPECT_TRUE(graphics->isWindowOpen());
@@ -469,30 +473,37 @@ TEST(GraphicsControllerTest, FailedOpeningFallsBackToFastModeWithoutDrawing) {
 }
 
 // SDL 1.2 tries its text-terminal drivers when X fails, and those draw on the standard output.
+// The driver is the tests' main's choice, as it is the program's; opening the window only reads
+// it, since setenv on the drawing thread could meet a getenv of the GUI thread.
 TEST(GraphicsControllerTest, MissingDisplayFailsAtOnceWithOneLineAndNoTextDriver) {
-    const std::string display = std::getenv("DISPLAY");
+    EXPECT_STREQ(std::getenv("SDL_VIDEODRIVER"), "x11")
+        << "the tests' main chooses SDL's driver before any thread starts";
     // Held while the test runs, so that no other test's stand-in server appears there.
     const held_display::HeldDisplay held(held_display::HeldDisplay::Server::Missing);
     ASSERT_TRUE(held.held());
     const std::string missing = held.display();
-    setenv("DISPLAY", missing.c_str(), 1);
-    unsetenv("SDL_VIDEODRIVER");
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    onWorker([](GraphicsController* graphics, FrameCapture& capture) {
-        graphics->setVisualMode(true);
-        graphics->update();
-        EXPECT_FALSE(graphics->isWindowOpen());
-        EXPECT_EQ(capture.frames, 0);
-    });
-    std::fflush(stdout);
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    setenv("DISPLAY", display.c_str(), 1);
-    EXPECT_EQ(out, "");
-    EXPECT_EQ(err, "SDL initialization failed: no X server at display " + missing + "\n");
-    EXPECT_STREQ(std::getenv("SDL_VIDEODRIVER"), "x11");
-    unsetenv("SDL_VIDEODRIVER");
+    const ScopedEnv display("DISPLAY", missing);
+    const std::optional<std::string> drivers[] = {"x11", std::nullopt};
+    for (const std::optional<std::string>& driver : drivers) {
+        SCOPED_TRACE(driver.value_or("no driver chosen"));
+        const ScopedEnv chosen("SDL_VIDEODRIVER", driver);
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        onWorker([](GraphicsController* graphics, FrameCapture& capture) {
+            graphics->setVisualMode(true);
+            graphics->update();
+            EXPECT_FALSE(graphics->isWindowOpen());
+            EXPECT_EQ(capture.frames, 0);
+        });
+        std::fflush(stdout);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(err, "SDL initialization failed: no X server at display " + missing + "\n");
+        const char* now = std::getenv("SDL_VIDEODRIVER");
+        EXPECT_EQ(now != nullptr ? std::optional<std::string>(now) : std::nullopt, driver)
+            << "opening the window changed the environment";
+    }
 }
 
 TEST(GraphicsControllerTest, VisualModeOnAndOffBetweenTwoPassesDrawsNothing) {
@@ -539,13 +550,14 @@ TEST(GraphicsControllerTest, AnEndingTrainingClosesItsWindowAndTheNextThreadDraw
 
     // A failed opening is reported too, with visual mode off again.
     reported.clear();
-    onWorker([](GraphicsController* g, FrameCapture&) {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        g->setVisualMode(true);
-        g->update();
-        unsetenv("SDL_VIDEODRIVER");
-        EXPECT_FALSE(g->isVisualMode());
-    });
+    {
+        const ScopedEnv dummy("SDL_VIDEODRIVER", "dummy");
+        onWorker([](GraphicsController* g, FrameCapture&) {
+            g->setVisualMode(true);
+            g->update();
+            EXPECT_FALSE(g->isVisualMode());
+        });
+    }
     EXPECT_EQ(reported, (std::vector<bool>{false}));
 
     graphics->removeWindowObserver(nullptr);  // not the owner: stays

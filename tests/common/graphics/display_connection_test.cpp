@@ -11,6 +11,7 @@
 
 #include "common/graphics/DisplayConnection.h"
 #include "tests/support/held_display.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -26,30 +27,7 @@ class FakeXServer : public HeldDisplay {
     bool running() const { return listening(); }
 };
 
-// Sets an environment variable (or unsets it for nullopt) and puts the old value back.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const std::optional<std::string>& value) : mName(name) {
-        if (const char* old = std::getenv(name)) {
-            mOld = old;
-        }
-        set(value);
-    }
-    ~ScopedEnv() { set(mOld); }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-  private:
-    void set(const std::optional<std::string>& value) {
-        if (value) {
-            setenv(mName, value->c_str(), 1);
-        } else {
-            unsetenv(mName);
-        }
-    }
-    const char* mName;
-    std::optional<std::string> mOld;
-};
+using scoped_env::ScopedEnv;
 
 // Short pauses keep the tests quick; the total time is the program's own.
 constexpr DisplayRetryTimes QUICK_PAUSES{2000ms, 1ms};
