@@ -3,11 +3,10 @@
 # times, beside LOAD (8) busy loops that keep every core busy, and sums what they report. Run it
 # under the X server to measure, e.g.
 #   xvfb-run -a -s '-screen 0 1024x768x24' bench/window_open_stress.sh build/window_open_stress
-# Extra arguments (--old) go to every program. Prints the failed openings and the bytes the
-# programs wrote to the standard output (a text-terminal video driver writes there).
+# Prints the failed openings and the bytes the programs wrote to the standard output (a
+# text-terminal video driver writes there).
 set -euo pipefail
-exe=${1:?usage: window_open_stress.sh PATH_TO_window_open_stress [--old]}
-shift
+exe=${1:?usage: window_open_stress.sh PATH_TO_window_open_stress}
 programs=${PROGRAMS:-8}
 openings=${OPENINGS:-400}
 out=$(mktemp -d)
@@ -22,7 +21,7 @@ trap stop_load EXIT
 
 pids=()
 for i in $(seq "$programs"); do
-  "$exe" "$openings" "$@" >"$out/stdout.$i" 2>"$out/stderr.$i" &
+  "$exe" "$openings" >"$out/stdout.$i" 2>"$out/stderr.$i" &
   pids+=($!)
 done
 for pid in "${pids[@]}"; do wait "$pid" || true; done
