@@ -3,53 +3,23 @@
 // (bench/window_open_stress.sh) to see that a busy X server costs no opening; nothing may appear on
 // the standard output, where a text-terminal video driver would draw.
 //
-//   window_open_stress [openings] [--old] [--sphere]
+//   window_open_stress [openings] [--sphere]
 //
-// --old opens the window as the program did before the shared display retries: five SDL_Init tries
-// 50 ms apart, with SDL free to choose its video driver. --sphere draws GLUT's sphere in every
-// window, as the human's head is drawn: the first one initialises GLUT, which opens an X connection
-// of its own.
-#include <GL/gl.h>
+// --sphere draws GLUT's sphere in every window, as the human's head is drawn.
 #include <SDL/SDL.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #include <GL/freeglut.h>
 
+#include "common/graphics/DisplayConnection.h"
 #include "common/graphics/glut_init.h"
 #include "training/GraphicsController.h"
 
 namespace {
-
-bool openAndCloseAsBefore() {
-    bool initialised = false;
-    for (int attempt = 1; attempt <= 5 && !initialised; ++attempt) {
-        initialised = SDL_Init(SDL_INIT_VIDEO) == 0;
-        if (!initialised && attempt < 5) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
-    if (!initialised) {
-        std::fprintf(stderr, "SDL initialization failed: %s\n", SDL_GetError());
-        SDL_Quit();
-        return false;
-    }
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    const bool opened = SDL_SetVideoMode(640, 480, 0, SDL_OPENGL | SDL_RESIZABLE) != nullptr;
-    if (opened) {
-        glClearColor(0.8f, 0.8f, 0.7f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        SDL_GL_SwapBuffers();
-    } else {
-        std::fprintf(stderr, "Video mode initialization failed: %s\n", SDL_GetError());
-    }
-    SDL_Quit();
-    return opened;
-}
 
 bool openAndClose(bool sphere) {
     GraphicsController* graphics = GraphicsController::getInstance();
@@ -69,13 +39,12 @@ bool openAndClose(bool sphere) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before any thread runs, as the program does.
+    preferX11VideoDriver();
     int openings = 400;
-    bool old = false;
     bool sphere = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--old") == 0) {
-            old = true;
-        } else if (std::strcmp(argv[i], "--sphere") == 0) {
+        if (std::strcmp(argv[i], "--sphere") == 0) {
             sphere = true;
         } else {
             openings = std::atoi(argv[i]);
@@ -84,11 +53,11 @@ int main(int argc, char** argv) {
     int failures = 0;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < openings; ++i) {
-        failures += (old ? openAndCloseAsBefore() : openAndClose(sphere)) ? 0 : 1;
+        failures += openAndClose(sphere) ? 0 : 1;
     }
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     // The standard error stream: the standard output must stay empty.
-    std::fprintf(stderr, "window_open_stress: %d failed of %d openings (%s path), %.1f s\n",
-                 failures, openings, old ? "old" : "current", seconds.count());
+    std::fprintf(stderr, "window_open_stress: %d failed of %d openings, %.1f s\n", failures,
+                 openings, seconds.count());
     return failures == 0 ? 0 : 1;
 }

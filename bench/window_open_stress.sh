@@ -3,14 +3,14 @@
 # times, beside LOAD (8) busy loops that keep every core busy, and sums what they report. Run it
 # under the X server to measure, e.g.
 #   xvfb-run -a -s '-screen 0 1024x768x24' bench/window_open_stress.sh build/window_open_stress
-# Extra arguments (--old, --sphere) go to every program. With ROUNDS (1), each of the PROGRAMS
+# Extra arguments (--sphere) go to every program. With ROUNDS (1), each of the PROGRAMS
 # places starts its program that many times in a row: GLUT is initialised once per process, so
 # the processes that GLUT ended are counted over many starts (e.g. ROUNDS=300 OPENINGS=1 --sphere).
 # Prints the failed openings, the runs that ended without their summary (GLUT's exit among them)
 # and the bytes the programs wrote to the standard output (a text-terminal video driver writes
 # there).
 set -euo pipefail
-exe=${1:?usage: window_open_stress.sh PATH_TO_window_open_stress [--old]}
+exe=${1:?usage: window_open_stress.sh PATH_TO_window_open_stress [--sphere]}
 shift
 programs=${PROGRAMS:-8}
 openings=${OPENINGS:-400}

@@ -144,10 +144,9 @@ void preferX11VideoDriver() {
 namespace {
 
 bool initSdlVideoWithRetries() {
-    preferX11VideoDriver();
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     // Another driver the user chose (dummy in tests) does not need the display.
-    if (driver == nullptr || std::strcmp(driver, "x11") != 0) {
+    if (driver != nullptr && std::strcmp(driver, "x11") != 0) {
         return SDL_Init(SDL_INIT_VIDEO) == 0;
     }
     // SDL's X11 driver opens the display once to look, closes it and opens it again for good.

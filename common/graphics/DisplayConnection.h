@@ -42,12 +42,14 @@ bool openDisplayWithRetries(const std::function<bool()>& tryOpen, std::string& p
 _XDisplay* openX11Display(std::string& problem);
 
 // SDL 1.2 falls back to its text-terminal drivers when X fails, which take over the terminal:
-// asks for the X11 driver unless the user chose a driver in SDL_VIDEODRIVER.
+// asks for the X11 driver unless the user chose a driver in SDL_VIDEODRIVER. It sets the
+// environment, so every main calls it before any thread starts.
 void preferX11VideoDriver();
 
-// SDL_Init of the video subsystem through the retries above, with the X11 driver preferred; a
-// driver the user chose is tried once. Signal dispositions stay as they were before the call. On
-// failure SDL_GetError says why in one line; the caller shuts SDL down.
+// SDL_Init of the video subsystem through the retries above, with the driver main chose (no
+// choice counts as X11); a driver the user chose is tried once. Only reads the environment, so
+// that it can run on any thread. Signal dispositions stay as they were before the call. On failure
+// SDL_GetError says why in one line; the caller shuts SDL down.
 bool initSdlVideo();
 
 #endif

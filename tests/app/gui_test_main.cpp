@@ -28,6 +28,8 @@ void failOnToolkitAssert(const wxString& file, int line, const wxString& functio
 
 int main(int argc, char** argv) {
     XInitThreads();
+    // Before any thread runs, as the program does: the environment is set here only.
+    preferX11VideoDriver();
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests)) {
         return RUN_ALL_TESTS();

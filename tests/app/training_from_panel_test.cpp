@@ -14,6 +14,7 @@
 
 #include "app/MainFrame.h"
 #include "gui_test_support.h"
+#include "tests/support/scoped_env.h"
 #include "training_fixture.h"
 
 using namespace guitest;
@@ -283,14 +284,15 @@ TEST_F(TrainingFromPanelTest, WindowLeftOpenByATrainingThatEndedDrawsAgainInTheN
 TEST_F(TrainingFromPanelTest, ModeButtonsFollowAWindowThatCouldNotOpen) {
     clickWithMouse(begin);
     ASSERT_TRUE(logShows("Beginning of Generation 0", 60s));
-    // The dummy video driver has no OpenGL: the window cannot be opened.
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    clickWithMouse(visual);
-    EXPECT_TRUE(pumpUntil([&] { return visual->IsEnabled() && !fast->IsEnabled(); }, 30s))
-        << "the window did not open, yet \"Visual Mode\" is not offered again";
-    EXPECT_FALSE(GraphicsController::getInstance()->isVisualMode());
-    EXPECT_FALSE(xWindowExists(kVisualization));
-    unsetenv("SDL_VIDEODRIVER");
+    {
+        // The dummy video driver has no OpenGL: the window cannot be opened.
+        const scoped_env::ScopedEnv dummy("SDL_VIDEODRIVER", "dummy");
+        clickWithMouse(visual);
+        EXPECT_TRUE(pumpUntil([&] { return visual->IsEnabled() && !fast->IsEnabled(); }, 30s))
+            << "the window did not open, yet \"Visual Mode\" is not offered again";
+        EXPECT_FALSE(GraphicsController::getInstance()->isVisualMode());
+        EXPECT_FALSE(xWindowExists(kVisualization));
+    }
 
     clickWithMouse(visual);
     EXPECT_TRUE(pumpUntil([] { return xWindowExists(kVisualization); }, 30s));

@@ -70,6 +70,9 @@ struct Script {
     // The evaluation of this individual reports a stop.
     const Organism* stopAt = nullptr;
     std::atomic<bool> stopReported{false};
+    // Evaluations of these individuals wait (for a few seconds at most) until the stop was
+    // reported, so that no helper can finish the list while the stopping one is descheduled.
+    std::vector<const Organism*> waitForStop;
     // After evaluating this individual, a member sets helpersMayTake to allowAfter.
     const Organism* switchAt = nullptr;
     bool allowAfter = true;
@@ -88,6 +91,13 @@ class RecordingMember : public EvaluationTeam::Member {
         mRecord.add({individual, mId, mScript.helpersMayTake.load(), mScript.stopReported.load()});
         // Long enough for every thread to take its share.
         std::this_thread::sleep_for(std::chrono::microseconds(300));
+        if (std::find(mScript.waitForStop.begin(), mScript.waitForStop.end(), individual) !=
+            mScript.waitForStop.end()) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!mScript.stopReported && std::chrono::steady_clock::now() < end) {
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
+        }
         if (individual == mScript.switchAt) {
             mScript.helpersMayTake = mScript.allowAfter;
         }
@@ -244,6 +254,7 @@ TEST_F(EvaluationTeamTest, StopEndsTheHandingOutAndTheEvaluationsUnderWayFinish)
         auto team = makeTeam(helpers);
         RecordingMember own(0, mRecord, mScript);
         mScript.stopAt = list[5];
+        mScript.waitForStop.assign(list.begin() + 6, list.end());
 
         EXPECT_TRUE(team->evaluate(list, own));
 
@@ -263,6 +274,7 @@ TEST_F(EvaluationTeamTest, StopEndsTheHandingOutAndTheEvaluationsUnderWayFinish)
                           [](const Evaluation& e) { return e.stopReportedAtStart; });
         EXPECT_LE(afterStop, helpers);
         mScript.stopReported = false;
+        mScript.waitForStop.clear();
     }
 }
 

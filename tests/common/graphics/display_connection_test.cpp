@@ -2,86 +2,32 @@
 // kept away from its text-terminal drivers. A stand-in server listens where libX11 looks for
 // display N, so that these tests need no X server.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
-#include <cstddef>
 #include <cstdlib>
-#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/graphics/DisplayConnection.h"
+#include "tests/support/held_display.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// Listens on the abstract socket of a free display number; the kernel completes connections into
-// its queue, which is all a probe sees of a server.
-class FakeXServer {
+using held_display::HeldDisplay;
+
+// A stand-in server on a display number of its own; stop() takes it away and leaves the display
+// missing.
+class FakeXServer : public HeldDisplay {
   public:
-    FakeXServer() {
-        for (int number = 4000 + getpid() % 1000; number < 6000 && mFd < 0; ++number) {
-            const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
-            sockaddr_un address = {};
-            address.sun_family = AF_UNIX;
-            std::memcpy(address.sun_path + 1, path.data(), path.size());
-            const auto length =
-                static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
-            if (bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
-                listen(fd, 128) == 0) {
-                mFd = fd;
-                mNumber = number;
-            } else {
-                close(fd);
-            }
-        }
-    }
-    ~FakeXServer() { stop(); }
-    FakeXServer(const FakeXServer&) = delete;
-    FakeXServer& operator=(const FakeXServer&) = delete;
-
-    void stop() {
-        if (mFd >= 0) {
-            close(mFd);
-            mFd = -1;
-        }
-    }
-    bool running() const { return mFd >= 0; }
-    std::string display() const { return ":" + std::to_string(mNumber); }
-
-  private:
-    int mFd = -1;
-    int mNumber = 0;
+    FakeXServer() : HeldDisplay(Server::Listening) {}
+    bool running() const { return listening(); }
 };
 
-// Sets an environment variable (or unsets it for nullopt) and puts the old value back.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const std::optional<std::string>& value) : mName(name) {
-        if (const char* old = std::getenv(name)) {
-            mOld = old;
-        }
-        set(value);
-    }
-    ~ScopedEnv() { set(mOld); }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-  private:
-    void set(const std::optional<std::string>& value) {
-        if (value) {
-            setenv(mName, value->c_str(), 1);
-        } else {
-            unsetenv(mName);
-        }
-    }
-    const char* mName;
-    std::optional<std::string> mOld;
-};
+using scoped_env::ScopedEnv;
 
 // Short pauses keep the tests quick; the total time is the program's own.
 constexpr DisplayRetryTimes QUICK_PAUSES{2000ms, 1ms};
@@ -119,12 +65,10 @@ TEST(DisplayConnectionTest, ServerThatRefusesForTheWholeTimeFailsWithOneLine) {
 }
 
 TEST(DisplayConnectionTest, MissingServerFailsWithoutATry) {
-    std::string freeDisplay;
-    {
-        FakeXServer gone;
-        ASSERT_TRUE(gone.running());
-        freeDisplay = gone.display();
-    }
+    // Held while the test runs, so that no other test's stand-in server appears there.
+    const HeldDisplay missing(HeldDisplay::Server::Missing);
+    ASSERT_TRUE(missing.held());
+    const std::string freeDisplay = missing.display();
     const struct {
         std::optional<std::string> display;
         std::string problem;
@@ -192,6 +136,25 @@ TEST(DisplayConnectionTest, ProbeTellsListeningMissingAndUnknownDisplays) {
     server.stop();
     EXPECT_EQ(probeDisplayServer(d.c_str()), DisplayServer::Missing);
     EXPECT_EQ(probeDisplayServer(nullptr), DisplayServer::Missing);
+}
+
+// Tests run side by side: a display one of them needs missing, or whose stand-in server it
+// stopped, must not get another's stand-in server meanwhile.
+TEST(DisplayConnectionTest, HeldDisplayNumbersAreNeverTakenByAnotherStandInServer) {
+    const HeldDisplay missing(HeldDisplay::Server::Missing);
+    ASSERT_TRUE(missing.held());
+    FakeXServer stopped;
+    ASSERT_TRUE(stopped.running());
+    stopped.stop();
+    std::vector<std::unique_ptr<FakeXServer>> servers;
+    for (int i = 0; i < 5; ++i) {
+        servers.push_back(std::make_unique<FakeXServer>());
+        ASSERT_TRUE(servers.back()->running());
+        EXPECT_NE(servers.back()->display(), missing.display());
+        EXPECT_NE(servers.back()->display(), stopped.display());
+    }
+    EXPECT_EQ(probeDisplayServer(missing.display().c_str()), DisplayServer::Missing);
+    EXPECT_EQ(probeDisplayServer(stopped.display().c_str()), DisplayServer::Missing);
 }
 
 TEST(DisplayConnectionTest, SdlGetsTheX11DriverUnlessTheUserChoseOne) {
