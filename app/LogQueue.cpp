@@ -30,6 +30,16 @@ std::size_t characterBoundary(const std::string& text, std::size_t from, std::si
 LogQueue::LogQueue(std::size_t limit) : mLimit(std::max<std::size_t>(limit, 1)) {}
 
 void LogQueue::push(const char* text, std::size_t count) {
+    // Room for the limit and some from the start, and the taken front erased before it would
+    // need more: growing a full queue would copy it, with the writer holding the lock.
+    const std::size_t room = mLimit + mLimit / 8;
+    if (mText.capacity() < room) {
+        mText.reserve(room);
+    }
+    if (mText.size() + count > mText.capacity()) {
+        mText.erase(0, mStart);
+        mStart = 0;
+    }
     mText.append(text, count);
     if (size() > mLimit) {
         dropOldest();
@@ -73,5 +83,7 @@ LogQueue::Batch LogQueue::take(std::size_t most) {
 }
 
 LogQueue::Batch LogQueue::takeAll() {
-    return take(size());
+    Batch all = take(size());
+    std::string().swap(mText);
+    return all;
 }

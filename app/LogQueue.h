@@ -21,7 +21,7 @@ class LogQueue {
     // The oldest text, up to `most` bytes: whole lines when the first line fits, and never part
     // of a UTF-8 character.
     Batch take(std::size_t most);
-    // Everything queued.
+    // Everything queued; the queue gives its memory back.
     Batch takeAll();
 
     bool empty() const { return mText.size() == mStart; }
