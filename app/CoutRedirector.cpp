@@ -19,8 +19,8 @@ void retire(std::shared_ptr<LogStreamBuffer> buffer) {
 
 }  // namespace
 
-CoutRedirector::CoutRedirector(wxTextCtrl* log)
-    : mBuffer(std::make_shared<LogStreamBuffer>(log, std::cout.rdbuf())),
+CoutRedirector::CoutRedirector(wxTextCtrl* log, const LogLimits& limits)
+    : mBuffer(std::make_shared<LogStreamBuffer>(log, std::cout.rdbuf(), limits)),
       mPreviousBuffer(std::cout.rdbuf()) {
     std::cout.flush();
     std::cout.rdbuf(mBuffer.get());

@@ -6,12 +6,15 @@
 #include <memory>
 #include <streambuf>
 
+#include "app/LogLimits.h"
+
 class wxTextCtrl;
 class LogStreamBuffer;
 
 class CoutRedirector {
   public:
-    explicit CoutRedirector(wxTextCtrl* log);
+    // GUI thread.
+    explicit CoutRedirector(wxTextCtrl* log, const LogLimits& limits = {});
     ~CoutRedirector();
 
     CoutRedirector(const CoutRedirector&) = delete;

@@ -1,15 +1,32 @@
 #include "app/LogStreamBuffer.h"
 
 #include <wx/app.h>
+#include <wx/event.h>
 #include <wx/textctrl.h>
 #include <wx/thread.h>
 
 #include "app/LogView.h"
 
-LogStreamBuffer::LogStreamBuffer(wxTextCtrl* log, std::streambuf* fallback)
-    : mLog(log), mFallback(fallback) {}
+LogStreamBuffer::LogStreamBuffer(wxTextCtrl* log, std::streambuf* fallback, const LogLimits& limits)
+    : mLimits(limits), mQueue(limits.kept), mLog(log), mFallback(fallback) {
+    // What one batch leaves is shown when the event loop has nothing more urgent to do.
+    if (wxAppConsole* app = wxAppConsole::GetInstance()) {
+        app->Bind(wxEVT_IDLE, &LogStreamBuffer::onIdle, this);
+        mWatchingIdle = true;
+    }
+}
 
-LogStreamBuffer::~LogStreamBuffer() = default;
+LogStreamBuffer::~LogStreamBuffer() {
+    stopWatchingIdle();
+}
+
+void LogStreamBuffer::stopWatchingIdle() {
+    wxAppConsole* app = wxAppConsole::GetInstance();
+    if (mWatchingIdle && app != nullptr) {
+        app->Unbind(wxEVT_IDLE, &LogStreamBuffer::onIdle, this);
+    }
+    mWatchingIdle = false;
+}
 
 LogStreamBuffer::int_type LogStreamBuffer::overflow(int_type ch) {
     if (traits_type::eq_int_type(ch, traits_type::eof())) {
@@ -30,13 +47,12 @@ std::streamsize LogStreamBuffer::xsputn(const char* text, std::streamsize count)
 int LogStreamBuffer::sync() {
     // A partial line stays with its thread until the line ends; only whole lines are shown.
     if (wxThread::IsMain()) {
-        flushToLog();
+        flushBatch();
     }
     return 0;
 }
 
 void LogStreamBuffer::collect(const char* text, std::size_t count) {
-    bool lineCompleted = false;
     {
         std::lock_guard<std::mutex> lock(mMutex);
         std::string& partial = mPartialLines[std::this_thread::get_id()];
@@ -46,23 +62,24 @@ void LogStreamBuffer::collect(const char* text, std::size_t count) {
             mPartialLines.erase(std::this_thread::get_id());
             return;
         }
-        const std::size_t end = partial.rfind('\n');
+        std::size_t end = partial.rfind('\n');
         if (end == std::string::npos) {
-            return;
+            // A line that never ends must not grow without bound: it is shown in pieces.
+            if (partial.size() <= mLimits.kept) {
+                return;
+            }
+            end = partial.size() - 1;
         }
-        mQueuedLines.append(partial, 0, end + 1);
+        mQueue.push(partial.data(), end + 1);
         partial.erase(0, end + 1);
         if (partial.empty()) {
             mPartialLines.erase(std::this_thread::get_id());
         }
-        lineCompleted = true;
     }
-    if (lineCompleted) {
-        if (wxThread::IsMain()) {
-            flushToLog();
-        } else {
-            scheduleFlush();
-        }
+    if (wxThread::IsMain()) {
+        flushBatch();
+    } else {
+        scheduleFlush();
     }
 }
 
@@ -78,49 +95,83 @@ void LogStreamBuffer::scheduleFlush() {
     if (app == nullptr) {
         // No event loop left to carry the text: keep it visible on the ordinary stream.
         std::lock_guard<std::mutex> lock(mMutex);
-        writeToFallback(mQueuedLines);
-        mQueuedLines.clear();
+        writeToFallback(mQueue.takeAll());
         mFlushScheduled = false;
         return;
     }
     // The closure holds the buffer alive, and a detached buffer ignores it.
     std::shared_ptr<LogStreamBuffer> self = shared_from_this();
-    app->CallAfter([self]() { self->flushToLog(); });
+    app->CallAfter([self]() { self->flushBatch(); });
 }
 
-void LogStreamBuffer::flushToLog() {
-    std::string lines;
+void LogStreamBuffer::flushBatch() {
+    LogQueue::Batch batch;
     {
         std::lock_guard<std::mutex> lock(mMutex);
-        mFlushScheduled = false;
         if (mDetached) {
             return;
         }
-        lines.swap(mQueuedLines);
+        batch = mQueue.take(mLimits.batch);
+        // What is left is the idle handler's: writers need not ask again until all is shown.
+        mFlushScheduled = !mQueue.empty();
     }
-    if (!lines.empty() && mLog != nullptr) {
-        wxString text = wxString::FromUTF8(lines.data(), lines.size());
-        if (text.empty()) {
-            // Not UTF-8: show the bytes as Latin-1 rather than dropping the lines.
-            text = wxString(lines.data(), wxConvISO8859_1, lines.size());
-        }
-        LogView::append(mLog, text);
+    show(batch);
+}
+
+void LogStreamBuffer::onIdle(wxIdleEvent& event) {
+    // The application's own idle handling still runs.
+    event.Skip();
+    flushBatch();
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (!mDetached && !mQueue.empty()) {
+        // Another turn once the toolkit has handled its pending input and drawing.
+        event.RequestMore();
     }
 }
 
+void LogStreamBuffer::show(const LogQueue::Batch& batch) {
+    if (mLog == nullptr) {
+        return;
+    }
+    if (batch.afterDrop) {
+        LogView::dropAll(mLog);
+    }
+    if (batch.text.empty()) {
+        return;
+    }
+    wxString text = wxString::FromUTF8(batch.text.data(), batch.text.size());
+    if (text.empty()) {
+        // Not UTF-8: show the bytes as Latin-1 rather than dropping the lines.
+        text = wxString(batch.text.data(), wxConvISO8859_1, batch.text.size());
+    }
+    LogView::append(mLog, text, mLimits.kept);
+}
+
 void LogStreamBuffer::detach() {
-    flushToLog();
+    LogQueue::Batch rest;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        rest = mQueue.takeAll();
+    }
+    show(rest);
+    stopWatchingIdle();
     std::lock_guard<std::mutex> lock(mMutex);
     mDetached = true;
     mLog = nullptr;
     // Lines finished between the flush above and now go where later text goes, and so do the
     // unfinished lines, which their threads will go on writing there.
-    writeToFallback(mQueuedLines);
-    mQueuedLines.clear();
+    writeToFallback(mQueue.takeAll());
     for (const auto& partial : mPartialLines) {
         writeToFallback(partial.second);
     }
     mPartialLines.clear();
+}
+
+void LogStreamBuffer::writeToFallback(const LogQueue::Batch& batch) {
+    if (batch.afterDrop) {
+        writeToFallback(std::string(LogView::kDroppedNote) + "\n");
+    }
+    writeToFallback(batch.text);
 }
 
 void LogStreamBuffer::writeToFallback(const std::string& text) {

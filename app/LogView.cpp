@@ -1,5 +1,9 @@
 #include "app/LogView.h"
 
+#include <algorithm>
+#include <climits>
+#include <string>
+
 #include <gtk/gtk.h>
 #include <wx/textctrl.h>
 
@@ -60,9 +64,58 @@ void watchScrolling(GtkAdjustment* scroll) {
     onScrolled(scroll, nullptr);
 }
 
+GtkTextBuffer* bufferOf(wxTextCtrl* log) {
+    return gtk_text_view_get_buffer(textViewOf(log));
+}
+
+std::string noteLine() {
+    return std::string(LogView::kDroppedNote) + "\n";
+}
+
+bool startsWithNote(GtkTextBuffer* buffer, gint noteLength) {
+    GtkTextIter start;
+    GtkTextIter end;
+    gtk_text_buffer_get_start_iter(buffer, &start);
+    gtk_text_buffer_get_iter_at_offset(buffer, &end, noteLength);
+    gchar* head = gtk_text_buffer_get_text(buffer, &start, &end, TRUE);
+    const bool found = noteLine() == head;
+    g_free(head);
+    return found;
+}
+
+// Drops the oldest lines after the note (putting the note there first) until at most `limit`
+// characters are left; a single line longer than that loses its beginning.
+void keepNewest(GtkTextBuffer* buffer, std::size_t limit) {
+    const gint count = gtk_text_buffer_get_char_count(buffer);
+    const gint noteLength = static_cast<gint>(noteLine().size());
+    const gint most = static_cast<gint>(std::min<std::size_t>(limit, INT_MAX));
+    if (count <= most) {
+        return;
+    }
+    const bool noted = startsWithNote(buffer, noteLength);
+    const gint kept = std::max(most - noteLength, 0);
+    GtkTextIter from;
+    GtkTextIter to;
+    gtk_text_buffer_get_iter_at_offset(buffer, &from, noted ? noteLength : 0);
+    gtk_text_buffer_get_iter_at_offset(buffer, &to, count - kept);
+    if (!gtk_text_iter_starts_line(&to)) {
+        GtkTextIter nextLine = to;
+        if (gtk_text_iter_forward_line(&nextLine)) {
+            to = nextLine;
+        }
+    }
+    gtk_text_buffer_delete(buffer, &from, &to);
+    if (!noted) {
+        gtk_text_buffer_get_start_iter(buffer, &from);
+        gtk_text_buffer_insert(buffer, &from, noteLine().c_str(), noteLength);
+    }
+}
+
 }  // namespace
 
 namespace LogView {
+
+const char kDroppedNote[] = "[... earlier output dropped ...]";
 
 void append(wxTextCtrl* log, const wxString& text) {
     if (text.empty()) {
@@ -70,7 +123,7 @@ void append(wxTextCtrl* log, const wxString& text) {
     }
     GtkAdjustment* scroll = verticalScrollOf(log);
     watchScrolling(scroll);
-    GtkTextBuffer* buffer = gtk_text_view_get_buffer(textViewOf(log));
+    GtkTextBuffer* buffer = bufferOf(log);
     GtkTextIter end;
     gtk_text_buffer_get_end_iter(buffer, &end);
     const wxScopedCharBuffer utf8 = text.utf8_str();
@@ -78,6 +131,16 @@ void append(wxTextCtrl* log, const wxString& text) {
     if (follows(scroll)) {
         scrollToEnd(scroll);
     }
+}
+
+void append(wxTextCtrl* log, const wxString& text, std::size_t limit) {
+    append(log, text);
+    keepNewest(bufferOf(log), limit);
+}
+
+void dropAll(wxTextCtrl* log) {
+    const std::string note = noteLine();
+    gtk_text_buffer_set_text(bufferOf(log), note.c_str(), static_cast<gint>(note.size()));
 }
 
 }  // namespace LogView

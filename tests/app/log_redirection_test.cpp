@@ -1,5 +1,8 @@
 // The standard output stream shown in a text control: whole lines from every thread, nothing lost
-// or reordered, nothing shown after the redirection ended.
+// or reordered, nothing shown after the redirection ended; under a flood, the window answering and
+// the log bounded, keeping the newest lines after one note.
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -13,7 +16,12 @@
 #include <wx/textctrl.h>
 
 #include "app/CoutRedirector.h"
+#include "app/LogLimits.h"
+#include "app/LogView.h"
 #include "gui_test_support.h"
+
+// Last: GTK's headers would clash with wx's above.
+#include <gtk/gtk.h>
 
 using namespace guitest;
 
@@ -171,4 +179,243 @@ TEST_F(LogRedirectionTest, AFlushQueuedBeforeTheLogWasDestroyedDoesNotTouchIt) {
     EXPECT_EQ(*changes, 0);
     EXPECT_EQ(log->GetValue(), "written before the end\n");
     EXPECT_EQ(ordinaryOutput.str(), "");
+}
+
+namespace {
+
+// Lines as the engine's alerts look, with characters of two and three bytes.
+std::string floodLine(int i) {
+    return "line " + std::to_string(i) +
+           " [Link (1, 16) INNOV (1, 0) Weight 0.5] \xc3\xa4\xe2\x82\xac\n";
+}
+
+int lineNumber(const std::string& line) {
+    int number = -1;
+    return std::sscanf(line.c_str(), "line %d", &number) == 1 ? number : -1;
+}
+
+void writeLines(int first, int count) {
+    for (int i = first; i < first + count; ++i) {
+        std::cout << floodLine(i) << std::flush;
+    }
+}
+
+void writeFromWorker(int first, int count) {
+    std::thread([first, count] { writeLines(first, count); }).join();
+}
+
+bool logEndsWith(wxTextCtrl* log, int lastLine) {
+    const std::vector<std::string> lines = splitLines(log->GetValue().utf8_string());
+    return !lines.empty() && lineNumber(lines.back()) == lastLine;
+}
+
+GtkTextView* textViewOf(wxTextCtrl* log) {
+    return GTK_TEXT_VIEW(gtk_bin_get_child(GTK_BIN(static_cast<GtkWidget*>(log->GetHandle()))));
+}
+
+GtkAdjustment* verticalScrollOf(wxTextCtrl* log) {
+    return gtk_scrolled_window_get_vadjustment(
+        GTK_SCROLLED_WINDOW(static_cast<GtkWidget*>(log->GetHandle())));
+}
+
+// The text of the line at the top of the view.
+std::string topLine(wxTextCtrl* log) {
+    GtkTextView* view = textViewOf(log);
+    GdkRectangle visible;
+    gtk_text_view_get_visible_rect(view, &visible);
+    GtkTextIter start;
+    gtk_text_view_get_line_at_y(view, &start, visible.y, nullptr);
+    GtkTextIter end = start;
+    gtk_text_iter_forward_to_line_end(&end);
+    gchar* text = gtk_text_iter_get_text(&start, &end);
+    const std::string line = text;
+    g_free(text);
+    return line;
+}
+
+// An event queued with the priority that input has, which notes how much the log showed when the
+// event was handled.
+struct InputProbe {
+    wxTextCtrl* log;
+    bool queued = false;
+    long shownWhenHandled = -1;
+};
+
+gboolean handleProbe(gpointer data) {
+    auto* probe = static_cast<InputProbe*>(data);
+    probe->shownWhenHandled = probe->log->GetLastPosition();
+    return G_SOURCE_REMOVE;
+}
+
+void queueProbeAtFirstText(GtkTextBuffer*, gpointer data) {
+    auto* probe = static_cast<InputProbe*>(data);
+    if (!probe->queued) {
+        probe->queued = true;
+        g_idle_add_full(G_PRIORITY_DEFAULT, handleProbe, probe, nullptr);
+    }
+}
+
+}  // namespace
+
+TEST_F(LogRedirectionTest, AFloodLeavesTheNewestLinesUnderTheLimitAfterOneNote) {
+    const LogLimits limits{32 * 1024, 2 * 1024};
+    constexpr int kLines = 20000;
+    // How the window keeps pace with the worker.
+    enum Pace {
+        KEEPS_UP,  // it shows each piece before the next is written: only the log drops text
+        RACES,     // it shows text while the worker writes
+        WAS_BUSY,  // it shows nothing until the worker is done: the queue drops text too
+    };
+    struct Case {
+        const char* what;
+        Pace pace;
+    };
+    const Case cases[] = {{"keeps up", KEEPS_UP}, {"races", RACES}, {"was busy", WAS_BUSY}};
+    for (const Case& c : cases) {
+        log->Clear();
+        redirector = std::make_unique<CoutRedirector>(log, limits);
+        if (c.pace == KEEPS_UP) {
+            constexpr int kPiece = 400;
+            for (int first = 0; first < kLines; first += kPiece) {
+                writeFromWorker(first, kPiece);
+                ASSERT_TRUE(pumpUntil([&] { return logEndsWith(log, first + kPiece - 1); }, 5s));
+            }
+        } else {
+            std::atomic<bool> written{false};
+            std::thread worker([&written] {
+                writeLines(0, kLines);
+                written = true;
+            });
+            while (c.pace == RACES && !written) {
+                pump(1ms);
+            }
+            worker.join();
+        }
+        ASSERT_TRUE(pumpUntil([this] { return logEndsWith(log, kLines - 1); }, 20s)) << c.what;
+        pump(20ms);
+
+        EXPECT_LE(static_cast<std::size_t>(log->GetLastPosition()), limits.kept) << c.what;
+        const std::vector<std::string> lines = splitLines(log->GetValue().utf8_string());
+        ASSERT_GT(lines.size(), 2u) << c.what;
+        EXPECT_EQ(lines.front(), LogView::kDroppedNote) << c.what;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), LogView::kDroppedNote), 1) << c.what;
+        // After the note, an unbroken run of the newest lines, each whole.
+        const int first = lineNumber(lines[1]);
+        for (std::size_t k = 1; k < lines.size(); ++k) {
+            ASSERT_EQ(lines[k] + "\n", floodLine(first + static_cast<int>(k) - 1)) << c.what;
+        }
+        EXPECT_EQ(first + static_cast<int>(lines.size()) - 2, kLines - 1) << c.what;
+        EXPECT_GT(static_cast<std::size_t>(log->GetLastPosition()), limits.kept / 2)
+            << c.what << ": more was dropped than the limit asks";
+        redirector.reset();
+    }
+    EXPECT_TRUE(ordinaryOutput.str().empty());
+}
+
+TEST_F(LogRedirectionTest, ATrainingsAmountOfOutputIsShownWholeAndUnchanged) {
+    // A training at population 1,000 prints about 0.8 MB in 100 generations.
+    redirector = std::make_unique<CoutRedirector>(log);
+    constexpr int kLines = 20000;
+    std::string expected;
+    for (int i = 0; i < kLines; ++i) {
+        expected += floodLine(i);
+    }
+    ASSERT_GT(expected.size(), 1000000u);
+    writeFromWorker(0, kLines);
+    ASSERT_TRUE(pumpUntil([this] { return logEndsWith(log, kLines - 1); }, 20s));
+    pump(20ms);
+    EXPECT_TRUE(log->GetValue().utf8_string() == expected) << "the log differs from the output";
+}
+
+TEST_F(LogRedirectionTest, TheToolkitHandlesItsEventsBetweenBatches) {
+    redirector = std::make_unique<CoutRedirector>(log, LogLimits{1 << 20, 2 * 1024});
+    constexpr int kLines = 4000;
+    writeFromWorker(0, kLines);
+    // At the first text the log shows, an event of the priority of input is queued; it must be
+    // handled before the log has shown everything.
+    InputProbe probe{log};
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(textViewOf(log));
+    const gulong handler =
+        g_signal_connect(buffer, "changed", G_CALLBACK(queueProbeAtFirstText), &probe);
+    const bool complete = pumpUntil([this] { return logEndsWith(log, kLines - 1); }, 20s);
+    g_signal_handler_disconnect(buffer, handler);
+    ASSERT_TRUE(complete);
+    ASSERT_TRUE(pumpUntil([&probe] { return probe.shownWhenHandled >= 0; }, 1s));
+    EXPECT_GT(probe.shownWhenHandled, 0);
+    EXPECT_LT(probe.shownWhenHandled, log->GetLastPosition() / 4)
+        << "the event waited until most of the text was shown";
+}
+
+TEST_F(LogRedirectionTest, DroppingTheOldestLinesLeavesTheViewAndTheSelectionOnTheirText) {
+    redirector = std::make_unique<CoutRedirector>(log, LogLimits{26000, 1024});
+    writeFromWorker(0, 300);
+    ASSERT_TRUE(pumpUntil([this] { return logEndsWith(log, 299); }, 5s));
+    pump(100ms);  // the view lays the text out
+
+    // The user scrolls to line 150 and selects line 200.
+    GtkTextView* view = textViewOf(log);
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+    GtkTextIter line150;
+    gtk_text_buffer_get_iter_at_line(buffer, &line150, 150);
+    gint y = 0;
+    gint height = 0;
+    gtk_text_view_get_line_yrange(view, &line150, &y, &height);
+    GtkAdjustment* scroll = verticalScrollOf(log);
+    gtk_adjustment_set_value(scroll, y);
+    pump(50ms);
+    const std::string top = topLine(log);
+    ASSERT_EQ(lineNumber(top), 150);
+    const std::string text = log->GetValue().utf8_string();
+    const std::string line200 = floodLine(200);
+    const long from =
+        static_cast<long>(wxString::FromUTF8(text.substr(0, text.find(line200))).length());
+    log->SetSelection(from, from + 10);
+    const wxString selected = log->GetStringSelection();
+
+    // 300 more lines push about the first 100 out.
+    writeFromWorker(300, 300);
+    ASSERT_TRUE(pumpUntil([this] { return logEndsWith(log, 599); }, 5s));
+    pump(100ms);
+    const std::vector<std::string> lines = splitLines(log->GetValue().utf8_string());
+    ASSERT_EQ(lines.front(), LogView::kDroppedNote);
+    ASSERT_GT(lineNumber(lines[1]), 50) << "too little was dropped to test anything";
+    ASSERT_LT(lineNumber(lines[1]), 150);
+    EXPECT_EQ(topLine(log), top) << "the view moved off the text it showed";
+    EXPECT_EQ(log->GetStringSelection(), selected) << "the selection moved off its text";
+
+    // Back at the end, the view follows again.
+    gtk_adjustment_set_value(scroll, gtk_adjustment_get_upper(scroll));
+    pump(50ms);
+    writeFromWorker(600, 300);
+    ASSERT_TRUE(pumpUntil([this] { return logEndsWith(log, 899); }, 5s));
+    pump(100ms);
+    EXPECT_NEAR(gtk_adjustment_get_value(scroll),
+                gtk_adjustment_get_upper(scroll) - gtk_adjustment_get_page_size(scroll), 1.0);
+    EXPECT_GT(lineNumber(topLine(log)), 800);
+}
+
+TEST_F(LogRedirectionTest, ALineThatNeverEndsIsShownInPiecesWithinTheLimit) {
+    const LogLimits limits{16 * 1024, 1024};
+    redirector = std::make_unique<CoutRedirector>(log, limits);
+    const std::string piece = "\xe2\x82\xac-xxxx";
+    // Held back until its end, the line would grow without bound.
+    std::thread([&] {
+        for (std::size_t i = 0; i < 3 * limits.kept / piece.size(); ++i) {
+            std::cout << piece;
+        }
+        std::cout.flush();
+    }).join();
+    ASSERT_TRUE(pumpUntil([this] { return !log->IsEmpty(); }, 5s)) << "nothing shown";
+    pump(20ms);
+    EXPECT_LE(static_cast<std::size_t>(log->GetLastPosition()), limits.kept);
+    const std::string shown = log->GetValue().utf8_string();
+    const std::string note = std::string(LogView::kDroppedNote) + "\n";
+    ASSERT_EQ(shown.substr(0, note.size()), note);
+    // The pieces hold whole characters, never part of one shown as Latin-1.
+    const std::string rest = shown.substr(note.size() + shown.substr(note.size()).find(piece));
+    EXPECT_EQ(rest.size() % piece.size(), 0u);
+    EXPECT_EQ(rest.find_first_not_of(piece), std::string::npos);
+
+    std::thread([] { std::cout << "\nend" << std::endl; }).join();
+    EXPECT_TRUE(pumpUntil([this] { return log->GetValue().EndsWith("\nend\n"); }, 5s));
 }

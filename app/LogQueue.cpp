@@ -1,0 +1,89 @@
+#include "app/LogQueue.h"
+
+#include <algorithm>
+
+namespace {
+
+bool continuesCharacter(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// A cut near `at` that leaves UTF-8 characters whole: before the character that `at` falls in, or
+// after it where that would leave nothing after `from`.
+std::size_t characterBoundary(const std::string& text, std::size_t from, std::size_t at) {
+    std::size_t cut = at;
+    while (cut > from && cut < text.size() && continuesCharacter(text[cut])) {
+        --cut;
+    }
+    if (cut > from) {
+        return cut;
+    }
+    cut = at;
+    while (cut < text.size() && continuesCharacter(text[cut])) {
+        ++cut;
+    }
+    return cut;
+}
+
+}  // namespace
+
+LogQueue::LogQueue(std::size_t limit) : mLimit(std::max<std::size_t>(limit, 1)) {}
+
+void LogQueue::push(const char* text, std::size_t count) {
+    // Room for the limit and some from the start, and the taken front erased before it would
+    // need more: growing a full queue would copy it, with the writer holding the lock.
+    const std::size_t room = mLimit + mLimit / 8;
+    if (mText.capacity() < room) {
+        mText.reserve(room);
+    }
+    if (mText.size() + count > mText.capacity()) {
+        mText.erase(0, mStart);
+        mStart = 0;
+    }
+    mText.append(text, count);
+    if (size() > mLimit) {
+        dropOldest();
+    }
+}
+
+void LogQueue::dropOldest() {
+    // Down to three quarters of the limit, so that the front is erased once per quarter of the
+    // limit written rather than at every line.
+    const std::size_t keep = mLimit - mLimit / 4;
+    const std::size_t from = mText.size() - keep;
+    std::size_t cut = mText.find('\n', from - 1);
+    cut = (cut == std::string::npos || cut + 1 == mText.size())
+              ? characterBoundary(mText, mStart, from)
+              : cut + 1;
+    mText.erase(0, cut);
+    mStart = 0;
+    mDropped = true;
+}
+
+LogQueue::Batch LogQueue::take(std::size_t most) {
+    Batch batch;
+    batch.afterDrop = mDropped;
+    mDropped = false;
+    const std::size_t count = std::min(std::max<std::size_t>(most, 1), size());
+    std::size_t end = mStart + count;
+    if (end < mText.size()) {
+        const std::size_t lineEnd = mText.rfind('\n', end - 1);
+        end = (lineEnd != std::string::npos && lineEnd >= mStart)
+                  ? lineEnd + 1
+                  : characterBoundary(mText, mStart, end);
+    }
+    batch.text.assign(mText, mStart, end - mStart);
+    mStart = end;
+    // Erasing the taken front costs as much as what stays: only once it is the larger part.
+    if (mStart == mText.size() || mStart > mText.size() / 2) {
+        mText.erase(0, mStart);
+        mStart = 0;
+    }
+    return batch;
+}
+
+LogQueue::Batch LogQueue::takeAll() {
+    Batch all = take(size());
+    std::string().swap(mText);
+    return all;
+}
