@@ -2,10 +2,9 @@
 // turns SIGINT and SIGTERM found at their default into quit events, which the window ignores, so
 // that Ctrl+C and kill would do nothing while it is open; it takes over SIGQUIT, and leaves SIGALRM
 // ignored even after SDL_Quit.
-#include <signal.h>
-
 #include <gtest/gtest.h>
 
+#include "tests/support/signal_handlers.h"
 #include "training/GraphicsController.h"
 #include "visualization_capture.h"
 
@@ -15,20 +14,9 @@ namespace {
 
 extern "C" void ownSignalHandler(int) {}
 
-using SignalHandler = void (*)(int);
-
-SignalHandler handlerOf(int signal) {
-    struct sigaction now = {};
-    sigaction(signal, nullptr, &now);
-    return now.sa_handler;
-}
-
-void setHandler(int signal, SignalHandler handler) {
-    struct sigaction wanted = {};
-    wanted.sa_handler = handler;
-    sigemptyset(&wanted.sa_mask);
-    sigaction(signal, &wanted, nullptr);
-}
+using SignalHandler = signal_handlers::Handler;
+using signal_handlers::handlerOf;
+using signal_handlers::setHandler;
 
 TEST(GraphicsControllerTest, OpenAndClosedWindowLeaveEverySignalAsItWas) {
     constexpr int SIGNALS[] = {SIGINT, SIGTERM, SIGQUIT, SIGALRM};

@@ -8,26 +8,16 @@
 #include <string>
 
 #include "common/graphics/SignalDispositions.h"
+#include "tests/support/signal_handlers.h"
 
 namespace {
 
 extern "C" void swallow(int) {}
 extern "C" void ownHandler(int) {}
 
-using Handler = void (*)(int);
-
-Handler handlerOf(int signal) {
-    struct sigaction now = {};
-    sigaction(signal, nullptr, &now);
-    return now.sa_handler;
-}
-
-void setHandler(int signal, Handler handler) {
-    struct sigaction wanted = {};
-    wanted.sa_handler = handler;
-    sigemptyset(&wanted.sa_mask);
-    sigaction(signal, &wanted, nullptr);
-}
+using signal_handlers::Handler;
+using signal_handlers::handlerOf;
+using signal_handlers::setHandler;
 
 // What SDL_Init does: a handler of its own for each signal found at the default, and SIGALRM
 // ignored.
