@@ -76,7 +76,28 @@ struct Script {
     // After evaluating this individual, a member sets helpersMayTake to allowAfter.
     const Organism* switchAt = nullptr;
     bool allowAfter = true;
+    std::atomic<bool> switched{false};
+    // Evaluations of these individuals wait (for a few seconds at most) until the switch, so that
+    // the helpers cannot run ahead while the switching thread is descheduled.
+    std::vector<const Organism*> waitForSwitch;
+    // After the switch the training thread waits (as briefly) until a helper has evaluated one,
+    // so that it cannot finish the list before the helpers wake.
+    bool ownWaitsForHelpers = false;
+    std::atomic<int> helperEvaluations{0};
 };
+
+// Waits until `done` holds, for a few seconds at most.
+template <class Condition>
+void waitBriefly(Condition done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+}
+
+bool contains(const std::vector<const Organism*>& list, const Organism* individual) {
+    return std::find(list.begin(), list.end(), individual) != list.end();
+}
 
 class RecordingMember : public EvaluationTeam::Member {
   public:
@@ -91,15 +112,21 @@ class RecordingMember : public EvaluationTeam::Member {
         mRecord.add({individual, mId, mScript.helpersMayTake.load(), mScript.stopReported.load()});
         // Long enough for every thread to take its share.
         std::this_thread::sleep_for(std::chrono::microseconds(300));
-        if (std::find(mScript.waitForStop.begin(), mScript.waitForStop.end(), individual) !=
-            mScript.waitForStop.end()) {
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (!mScript.stopReported && std::chrono::steady_clock::now() < end) {
-                std::this_thread::sleep_for(std::chrono::microseconds(100));
-            }
+        if (mId != 0) {
+            ++mScript.helperEvaluations;
+        }
+        if (contains(mScript.waitForStop, individual)) {
+            waitBriefly([this] { return mScript.stopReported.load(); });
+        }
+        if (contains(mScript.waitForSwitch, individual)) {
+            waitBriefly([this] { return mScript.switched.load(); });
+        }
+        if (mId == 0 && mScript.ownWaitsForHelpers && mScript.switched) {
+            waitBriefly([this] { return mScript.helperEvaluations > 0; });
         }
         if (individual == mScript.switchAt) {
             mScript.helpersMayTake = mScript.allowAfter;
+            mScript.switched = true;
         }
         if (individual == mScript.stopAt) {
             mScript.stopReported = true;
@@ -219,6 +246,7 @@ TEST_F(EvaluationTeamTest, HelpersStepAsideInTheMiddleOfAGenerationAndComeBackLa
     // Visual mode comes on while individual 8 is evaluated.
     mScript.switchAt = list[8];
     mScript.allowAfter = false;
+    mScript.waitForSwitch.assign(list.begin() + 9, list.end());
     team->evaluate(list, own);
     auto evaluations = mRecord.evaluations();
     // A helper that had just been allowed may start one more; after that only the training thread.
@@ -236,6 +264,10 @@ TEST_F(EvaluationTeamTest, HelpersStepAsideInTheMiddleOfAGenerationAndComeBackLa
     mScript.helpersMayTake = false;
     mScript.switchAt = list[2];
     mScript.allowAfter = true;
+    mScript.switched = false;
+    mScript.waitForSwitch.clear();
+    mScript.ownWaitsForHelpers = true;
+    mScript.helperEvaluations = 0;
     team->evaluate(list, own);
     evaluations = mRecord.evaluations();
     ASSERT_EQ(evaluations.size(), 64u);
