@@ -1,7 +1,6 @@
 // GoogleTest main for the GUI tests: the real application object is started around the tests,
 // without its event loop, so that every test finds the main window as the program opens it.
 #include <cstdio>
-#include <string>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -11,9 +10,8 @@
 #include "app/ToolkitDisplay.h"
 #include "common/graphics/DisplayConnection.h"
 
-// Last: their macros (None, Bool, ...) would clash with the headers above.
+// Last: its macros (None, Bool, ...) would clash with the headers above.
 #include <X11/Xlib.h>
-#include <gdk/gdk.h>
 
 namespace {
 
