@@ -8,8 +8,8 @@ bool continuesCharacter(char byte) {
     return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
 }
 
-// A cut near `at` that leaves UTF-8 characters whole: before the character that `at` falls in, or
-// after it where that would leave nothing after `from`.
+}  // namespace
+
 std::size_t characterBoundary(const std::string& text, std::size_t from, std::size_t at) {
     std::size_t cut = at;
     while (cut > from && cut < text.size() && continuesCharacter(text[cut])) {
@@ -24,8 +24,6 @@ std::size_t characterBoundary(const std::string& text, std::size_t from, std::si
     }
     return cut;
 }
-
-}  // namespace
 
 LogQueue::LogQueue(std::size_t limit) : mLimit(std::max<std::size_t>(limit, 1)) {}
 

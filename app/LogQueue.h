@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <string>
 
+// A cut near `at` in `text` that leaves UTF-8 characters whole: before the character that `at`
+// falls in, or after it where that would leave nothing after `from`.
+std::size_t characterBoundary(const std::string& text, std::size_t from, std::size_t at);
+
 class LogQueue {
   public:
     // Holds at most `limit` bytes once a push has returned.
