@@ -8,8 +8,12 @@ bool continuesCharacter(char byte) {
     return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
 }
 
-// A cut near `at` that leaves UTF-8 characters whole: before the character that `at` falls in, or
-// after it where that would leave nothing after `from`.
+// How far dropping the oldest text looks back from where the kept text would begin: one byte for a
+// line end just before it, up to three for the start of the character it falls in.
+constexpr std::size_t kLookBack = 4;
+
+}  // namespace
+
 std::size_t characterBoundary(const std::string& text, std::size_t from, std::size_t at) {
     std::size_t cut = at;
     while (cut > from && cut < text.size() && continuesCharacter(text[cut])) {
@@ -25,32 +29,50 @@ std::size_t characterBoundary(const std::string& text, std::size_t from, std::si
     return cut;
 }
 
-}  // namespace
-
-LogQueue::LogQueue(std::size_t limit) : mLimit(std::max<std::size_t>(limit, 1)) {}
+LogQueue::LogQueue(std::size_t limit)
+    : mLimit(std::max<std::size_t>(limit, 1)), mKeptAfterDrop(mLimit - mLimit / 4) {}
 
 void LogQueue::push(const char* text, std::size_t count) {
     // Room for the limit and some from the start, and the taken front erased before it would
     // need more: growing a full queue would copy it, with the writer holding the lock.
-    const std::size_t room = mLimit + mLimit / 8;
+    const std::size_t room = mLimit + mLimit / 8 + kLookBack;
     if (mText.capacity() < room) {
         mText.reserve(room);
+    }
+    const bool overflows = size() + count > mLimit;
+    if (overflows) {
+        const std::size_t skipped = skipOldest(count);
+        text += skipped;
+        count -= skipped;
     }
     if (mText.size() + count > mText.capacity()) {
         mText.erase(0, mStart);
         mStart = 0;
     }
     mText.append(text, count);
-    if (size() > mLimit) {
+    if (overflows) {
         dropOldest();
     }
+}
+
+std::size_t LogQueue::skipOldest(std::size_t count) {
+    // Of the queued and the written text together, only the newest part that dropOldest keeps can
+    // stay: the bytes before it are passed over rather than copied, so that a write of any size
+    // fits the room.
+    const std::size_t total = size() + count;
+    if (total <= mKeptAfterDrop + kLookBack) {
+        return 0;
+    }
+    const std::size_t gone = total - mKeptAfterDrop - kLookBack;
+    const std::size_t queuedGone = std::min(gone, size());
+    mStart += queuedGone;
+    return gone - queuedGone;
 }
 
 void LogQueue::dropOldest() {
     // Down to three quarters of the limit, so that the front is erased once per quarter of the
     // limit written rather than at every line.
-    const std::size_t keep = mLimit - mLimit / 4;
-    const std::size_t from = mText.size() - keep;
+    const std::size_t from = mText.size() - mKeptAfterDrop;
     std::size_t cut = mText.find('\n', from - 1);
     cut = (cut == std::string::npos || cut + 1 == mText.size())
               ? characterBoundary(mText, mStart, from)

@@ -6,11 +6,17 @@
 #include <cstddef>
 #include <string>
 
+// A cut near `at` in `text` that leaves UTF-8 characters whole: before the character that `at`
+// falls in, or after it where that would leave nothing after `from`.
+std::size_t characterBoundary(const std::string& text, std::size_t from, std::size_t at);
+
 class LogQueue {
   public:
     // Holds at most `limit` bytes once a push has returned.
     explicit LogQueue(std::size_t limit);
 
+    // Sets the queue's room aside at the first push, and the first after takeAll; allocates
+    // nothing else, whatever `count` is, since its owner's lock is held meanwhile.
     void push(const char* text, std::size_t count);
 
     struct Batch {
@@ -28,9 +34,11 @@ class LogQueue {
     std::size_t size() const { return mText.size() - mStart; }
 
   private:
+    std::size_t skipOldest(std::size_t count);
     void dropOldest();
 
     std::size_t mLimit;
+    std::size_t mKeptAfterDrop;
     // The queued text is mText from mStart on; the taken part in front is erased now and then.
     std::string mText;
     std::size_t mStart = 0;

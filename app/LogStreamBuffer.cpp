@@ -64,11 +64,15 @@ void LogStreamBuffer::collect(const char* text, std::size_t count) {
         }
         std::size_t end = partial.rfind('\n');
         if (end == std::string::npos) {
-            // A line that never ends must not grow without bound: it is shown in pieces.
+            // A line that never ends must not grow without bound: it is shown in pieces. A last
+            // character of several bytes may still be incomplete, so it begins the next piece.
             if (partial.size() <= mLimits.kept) {
                 return;
             }
             end = partial.size() - 1;
+            if (static_cast<unsigned char>(partial[end]) >= 0x80) {
+                end = characterBoundary(partial, 0, end) - 1;
+            }
         }
         mQueue.push(partial.data(), end + 1);
         partial.erase(0, end + 1);

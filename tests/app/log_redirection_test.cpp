@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -418,4 +419,60 @@ TEST_F(LogRedirectionTest, ALineThatNeverEndsIsShownInPiecesWithinTheLimit) {
 
     std::thread([] { std::cout << "\nend" << std::endl; }).join();
     EXPECT_TRUE(pumpUntil([this] { return log->GetValue().EndsWith("\nend\n"); }, 5s));
+}
+
+namespace {
+
+// Characters of two, three and four bytes in a scrambled order, so that pieces of a fixed length
+// end in every position of each.
+std::string lineOfMultibyteCharacters(std::size_t bytes) {
+    const char* const characters[] = {"\xc3\xa4", "\xe2\x82\xac", "\xf0\x9f\x98\x80"};
+    std::minstd_rand draw;
+    std::string line;
+    while (line.size() < bytes) {
+        line += characters[draw() % 3];
+    }
+    return line;
+}
+
+void putByteByByte(const std::string& text, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+        std::cout.put(text[i]);
+    }
+}
+
+}  // namespace
+
+TEST_F(LogRedirectionTest, ALineThatNeverEndsWrittenByteByByteIsShownWithItsCharactersWhole) {
+    // Written on the GUI thread, each piece is shown as soon as it is queued: a piece that ended
+    // inside a character would be shown as Latin-1, and so would the next.
+    const LogLimits limits{4 * 1024, 64 * 1024};
+    redirector = std::make_unique<CoutRedirector>(log, limits);
+    const std::string line = lineOfMultibyteCharacters(40 * limits.kept) + "\n";
+    const std::string note = std::string(LogView::kDroppedNote) + "\n";
+    // About a piece at a time, up to the line's end: the log shows the newest part of what was
+    // written, all but the piece still being collected.
+    for (std::size_t written = 0; written < line.size();) {
+        const std::size_t from = written;
+        written = std::min(line.size(), written + limits.kept + 1);
+        putByteByByte(line, from, written);
+        std::string shown = log->GetValue().utf8_string();
+        if (shown.compare(0, note.size(), note) == 0) {
+            shown.erase(0, note.size());
+        }
+        ASSERT_FALSE(shown.empty()) << "after " << written << " bytes";
+        ASSERT_LE(shown.size(), written) << "after " << written << " bytes";
+        const std::size_t at = line.rfind(shown, written - shown.size());
+        ASSERT_NE(at, std::string::npos)
+            << "after " << written << " bytes, the log shows what was not written";
+        EXPECT_LE(written - (at + shown.size()), limits.kept) << "after " << written << " bytes";
+        if (written == line.size()) {
+            EXPECT_EQ(at + shown.size(), line.size()) << "the line's end is missing";
+        }
+    }
+    // Several pieces, joined where one's last character was carried to the next.
+    EXPECT_TRUE(log->GetValue().StartsWith(note));
+    EXPECT_GT(static_cast<std::size_t>(log->GetLastPosition()), limits.kept / 2);
+    EXPECT_LE(static_cast<std::size_t>(log->GetLastPosition()), limits.kept);
+    EXPECT_TRUE(ordinaryOutput.str().empty());
 }
