@@ -6,6 +6,7 @@
 
 #include "common/Assert.h"
 #include "neat/debug_pause.h"
+#include "neat/id_room.h"
 #include "neat/neat_random.h"
 
 Genome::Genome(int id, std::vector<Trait*> traits, std::vector<Node*> nodes,
@@ -172,7 +173,11 @@ bool Genome::verify() {
 }
 
 int Genome::next_node_id() const {
-    return nodes.empty() ? 1 : nodes.back()->node_id + 1;
+    if (nodes.empty())
+        return 1;
+    // No id is left after the largest int: a counter that stays there adds no node.
+    const int last = nodes.back()->node_id;
+    return id_room::node_id_left(last) ? last + 1 : last;
 }
 
 double Genome::next_innovation_number() const {

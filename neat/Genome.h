@@ -58,7 +58,8 @@ class Genome {
     // node is missing from the genome or the nodes are out of order.
     bool verify();
 
-    // The last node's id + 1 and the last gene's innovation number + 1.
+    // The last node's id + 1 (the largest int stays as it is: no id is left after it) and the last
+    // gene's innovation number + 1.
     int next_node_id() const;
     double next_innovation_number() const;
 
@@ -89,7 +90,8 @@ class Genome {
     // Structural mutations. A change already made in this generation (found in innovations) gets
     // the same numbers again; a new one takes them from the counters and is recorded. add_link
     // needs the phenotype built after the last structural change. False, with the genome, the
-    // list and the counters unchanged, when nothing was added.
+    // list and the counters unchanged, when nothing was added; an "ERROR: " line says so when the
+    // counters have no room left for a new structure's numbers (see id_room.h).
     bool mutate_add_node(InnovationList& innovations, int& cur_node_id, double& cur_innovation);
     bool mutate_add_link(InnovationList& innovations, double& cur_innovation, int tries);
 

@@ -6,6 +6,7 @@
 
 #include "neat/Genome.h"
 #include "neat/Network.h"
+#include "neat/id_room.h"
 #include "neat/neat_params.h"
 #include "neat/neat_random.h"
 
@@ -83,6 +84,26 @@ bool has_link(const std::vector<Gene*>& genes, const Node* in, const Node* out, 
             return true;
         }
     }
+    return false;
+}
+
+// Whether the counter leaves room for count new innovation numbers of a new node or link; says why
+// not when it does not.
+bool innovations_left_for(const char* structure, double cur_innovation, double count) {
+    if (id_room::innovations_left(cur_innovation, count))
+        return true;
+    std::cout << "ERROR: no innovation number is left for a new " << structure
+              << ": counting on from " << id_room::exactly(cur_innovation) << " would leave "
+              << id_room::innovation_range() << "; the " << structure << " is not added"
+              << std::endl;
+    return false;
+}
+
+bool node_id_left_for_node(int cur_node_id) {
+    if (id_room::node_id_left(cur_node_id))
+        return true;
+    std::cout << "ERROR: no node id is left for a new node: counting on from " << cur_node_id
+              << " would pass the largest int; the node is not added" << std::endl;
     return false;
 }
 
@@ -192,16 +213,21 @@ bool Genome::mutate_add_node(InnovationList& innovations, int& cur_node_id,
     if (split == nullptr)
         return false;
 
-    split->enabled = false;
     const Link* old_link = split->link;
     Node* in = old_link->in_node;
     Node* out = old_link->out_node;
+    const Innovation* known =
+        find_node_innovation(innovations, in->node_id, out->node_id, split->innovation_number);
+    // A split already made this generation takes no new numbers; a new one needs room for them.
+    if (known == nullptr &&
+        (!node_id_left_for_node(cur_node_id) || !innovations_left_for("node", cur_innovation, 2.0)))
+        return false;
+    split->enabled = false;
 
     int node_id;
     double innovation1;
     double innovation2;
-    if (const Innovation* known = find_node_innovation(innovations, in->node_id, out->node_id,
-                                                       split->innovation_number)) {
+    if (known != nullptr) {
         node_id = known->new_node_id;
         innovation1 = known->innovation_number;
         innovation2 = known->innovation_number2;
@@ -285,6 +311,8 @@ bool Genome::mutate_add_link(InnovationList& innovations, double& cur_innovation
         innovation = known->innovation_number;
         mutation = 0.0;
     } else {
+        if (!innovations_left_for("link", cur_innovation, 1.0))
+            return false;
         const int index = random_position(traits.size());
         trait = traits[index];
         const int sign = random_sign();

@@ -2,6 +2,7 @@
 // generation snapshots.
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "common/files/InputFile.h"
@@ -10,6 +11,7 @@
 #include "neat/Organism.h"
 #include "neat/Population.h"
 #include "neat/Species.h"
+#include "neat/id_room.h"
 #include "neat/neat_random.h"
 
 namespace {
@@ -27,6 +29,22 @@ bool finish_output(std::ofstream& out, const char* file_name) {
         return false;
     }
     return true;
+}
+
+// Why the counters could not count on from the genome's numbers, or the empty string: a
+// population holding it could never add a node.
+std::string find_no_room(const Genome& genome) {
+    std::ostringstream text;
+    if (!genome.nodes.empty() && !id_room::node_id_left(genome.next_node_id())) {
+        text << "counting on from its last node id " << genome.nodes.back()->node_id
+             << " would pass the largest int";
+    } else if (!genome.genes.empty() &&
+               !id_room::innovations_left(genome.next_innovation_number(), 2.0)) {
+        text << "counting on from its last innovation number "
+             << id_room::exactly(genome.genes.back()->innovation_number) << " would leave "
+             << id_room::innovation_range();
+    }
+    return text.str();
 }
 
 }  // namespace
@@ -69,6 +87,13 @@ void Population::add_from_stream(std::istream& in, const char* file_name) {
             if (!genome->is_complete()) {
                 std::cerr << "Skipping incomplete genome " << id << " in " << shown_name(file_name)
                           << std::endl;
+                delete genome;
+                continue;
+            }
+            const std::string no_room = find_no_room(*genome);
+            if (!no_room.empty()) {
+                std::cerr << "Skipping genome " << id << " in " << shown_name(file_name) << ": "
+                          << no_room << std::endl;
                 delete genome;
                 continue;
             }

@@ -70,6 +70,68 @@ std::string expectedValue(ValueStatus status, const char* kind) {
     return std::string("a ") + kind + " is expected";
 }
 
+// Bounds that leave room for what evolution adds to the start genome. The engine counts node ids
+// on in an int and innovation numbers in a double, which stays exact up to 2^52 (neat/id_room.h).
+// A run adds at most one node and two innovation numbers per offspring and generation: at most
+// 4e7 nodes and 8e7 numbers at the panel's largest population (10000) and length (4000
+// generations). These bounds leave room for over 1.1e9 more nodes and 4.5e15 more numbers, and no
+// genome written by hand comes near them.
+constexpr int MAX_START_NODE_ID = 1000000000;
+constexpr double MAX_START_INNOVATION = 1e12;
+
+// The values one number of an entry may take, and why when narrower than its type's.
+template <typename T>
+struct Range {
+    T lowest = std::numeric_limits<T>::lowest();
+    T highest = std::numeric_limits<T>::max();
+    const char* why = nullptr;
+};
+
+// Reads the numbers of one entry in turn, as the engine's reader does, and describes the first one
+// that is missing, malformed or out of range.
+class EntryReader {
+  public:
+    EntryReader(std::istream& in, const char* kind, int number)
+        : mIn(in), mKind(kind), mNumber(number) {}
+
+    template <typename T>
+    bool read(T& value, const std::string& field, const Range<T>& range = Range<T>()) {
+        value = T{};
+        const bool extracted = static_cast<bool>(mIn >> value);
+        if (extracted && value >= range.lowest && value <= range.highest) {
+            return true;
+        }
+        // A failed extraction stores 0 when the word is missing or no number, and the nearest
+        // limit when the number lies beyond the type.
+        if (!extracted && value == T{}) {
+            mProblem = std::string("has a malformed ") + mKind + " entry";
+            return false;
+        }
+        std::ostringstream text;
+        text << "has no valid " << mKind << " entry " << mNumber << ": the " << field
+             << " is out of range (" << range.lowest << " to " << range.highest;
+        if (range.why != nullptr) {
+            text << ", " << range.why;
+        }
+        text << ")";
+        mProblem = text.str();
+        return false;
+    }
+
+    const std::string& problem() const { return mProblem; }
+
+  private:
+    std::istream& mIn;
+    const char* mKind;
+    int mNumber;
+    std::string mProblem;
+};
+
+const Range<int> kStartNodeIds{std::numeric_limits<int>::lowest(), MAX_START_NODE_ID,
+                               "to leave room for the nodes that evolution adds"};
+const Range<double> kStartInnovations{-MAX_START_INNOVATION, MAX_START_INNOVATION,
+                                      "to leave room for the genes that evolution adds"};
+
 }  // namespace
 
 void TrainingFiles::printError(const std::string& displayName, const std::string& problem) {
@@ -107,6 +169,9 @@ std::string TrainingFiles::findGenomeProblem(const std::string& text) {
     std::istringstream in(text);
     std::set<int> traits;
     std::set<int> nodes;
+    int traitEntries = 0;
+    int nodeEntries = 0;
+    int geneEntries = 0;
     std::string word;
     while (in >> word) {
         if (word == "genomeend") {
@@ -119,22 +184,34 @@ std::string TrainingFiles::findGenomeProblem(const std::string& text) {
                 return "ends inside a comment";
             }
         } else if (word == "trait") {
+            EntryReader entry(in, "trait", ++traitEntries);
             int id = 0;
-            if (!(in >> id) || !readValues<double>(in, TRAIT_PARAMS_PER_ENTRY)) {
-                return "has a malformed trait entry";
+            if (!entry.read(id, "trait id")) {
+                return entry.problem();
+            }
+            for (int k = 1; k <= TRAIT_PARAMS_PER_ENTRY; ++k) {
+                double parameter = 0.0;
+                if (!entry.read(parameter, "parameter " + std::to_string(k))) {
+                    return entry.problem();
+                }
             }
             traits.insert(id);
         } else if (word == "node") {
+            EntryReader entry(in, "node", ++nodeEntries);
             int id = 0;
             int trait = 0;
-            if (!(in >> id >> trait) || !readValues<int>(in, 2)) {
-                return "has a malformed node entry";
+            int type = 0;
+            int placement = 0;
+            if (!entry.read(id, "node id", kStartNodeIds) || !entry.read(trait, "trait id") ||
+                !entry.read(type, "type") || !entry.read(placement, "placement")) {
+                return entry.problem();
             }
             if (trait != 0 && traits.count(trait) == 0) {
                 return "has node " + std::to_string(id) + " with an undefined trait";
             }
             nodes.insert(id);
         } else if (word == "gene") {
+            EntryReader entry(in, "gene", ++geneEntries);
             int trait = 0;
             int from = 0;
             int to = 0;
@@ -143,9 +220,12 @@ std::string TrainingFiles::findGenomeProblem(const std::string& text) {
             double innovation = 0.0;
             double mutation = 0.0;
             bool enabled = false;
-            if (!(in >> trait >> from >> to >> weight >> recurrent >> innovation >> mutation >>
-                  enabled)) {
-                return "has a malformed gene entry";
+            if (!entry.read(trait, "trait id") || !entry.read(from, "in node id") ||
+                !entry.read(to, "out node id") || !entry.read(weight, "weight") ||
+                !entry.read(recurrent, "recurrent flag") ||
+                !entry.read(innovation, "innovation number", kStartInnovations) ||
+                !entry.read(mutation, "mutation number") || !entry.read(enabled, "enabled flag")) {
+                return entry.problem();
             }
             if ((trait != 0 && traits.count(trait) == 0) || nodes.count(from) == 0 ||
                 nodes.count(to) == 0) {

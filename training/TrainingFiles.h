@@ -19,9 +19,11 @@ class TrainingFiles {
     // then 6 whole numbers). Reports under displayName otherwise.
     static bool checkParameterFile(const std::string& path, const std::string& displayName);
 
-    // The start genome at path, or null when the file is missing, malformed, holds two links that
-    // join the same nodes the same way, or does not fit the body (more than 15 sensors, not
-    // exactly 11 outputs). The caller owns the genome.
+    // The start genome at path, or null when the file is missing, malformed, holds a number out
+    // of range (node ids above 1,000,000,000 and innovation numbers beyond 1e12 either way leave
+    // too little room to count new ones on), holds two links that join the same nodes the same
+    // way, or does not fit the body (more than 15 sensors, not exactly 11 outputs). The caller
+    // owns the genome.
     static Genome* readStartGenome(const std::string& path, const std::string& displayName);
 
   private:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -177,6 +178,14 @@ TEST(Genome, NextIdsFollowTheLastEntryNotTheLargest) {
     auto empty = quiet_genome("genomestart 1 genomeend 1");
     EXPECT_EQ(empty->next_node_id(), 1);
     EXPECT_EQ(empty->next_innovation_number(), 1.0);
+}
+
+// Past the largest int no id is left: the counter taken from it stays, and adds no node.
+TEST(Genome, NextNodeIdStaysAtTheLargestInt) {
+    auto genome = quiet_genome(
+        "genomestart 1 node 1 0 1 1 node 2147483647 0 0 2 gene 0 1 2147483647 1 0 1 0 1 "
+        "genomeend 1");
+    EXPECT_EQ(genome->next_node_id(), std::numeric_limits<int>::max());
 }
 
 TEST(Genome, DebugPrintListsNodesGenesAndTraitAddresses) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -196,6 +197,81 @@ TEST_F(Mutation, AddNodeFailsWithoutChangeWhenTheWalkStopsOnADisabledGene) {
     EXPECT_TRUE(innovations.empty());
 }
 
+// 2^52: the innovation counter's edge, where adding 1 stops being exact.
+constexpr double EDGE = 4503599627370496.0;
+
+std::string no_innovation_left(const std::string& structure, const std::string& counter) {
+    return "ERROR: no innovation number is left for a new " + structure + ": counting on from " +
+           counter +
+           " would leave -4503599627370496 to 4503599627370496, where adding 1 is exact; the " +
+           structure + " is not added\n";
+}
+
+// A new node takes one node id and two innovation numbers; where the counters have no room for
+// them the genome, the counters and the innovation list stay as they were.
+TEST_F(Mutation, AddNodeTakesNewNumbersOnlyWhileTheCountersHaveRoom) {
+    const int largest = std::numeric_limits<int>::max();
+    struct Case {
+        int cur_node_id;
+        double cur_innovation;
+        std::string refusal;  // empty: the node is added
+    };
+    const Case cases[] = {
+        {largest - 1, 50.0, ""},
+        {largest, 50.0,
+         "ERROR: no node id is left for a new node: counting on from 2147483647 would pass the "
+         "largest int; the node is not added\n"},
+        {10, EDGE - 2.0, ""},
+        {10, EDGE - 1.0, no_innovation_left("node", "4503599627370495")},
+        {10, 1e20, no_innovation_left("node", "1e+20")},
+        {10, -1e20, no_innovation_left("node", "-1e+20")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cur_node_id << " " << c.cur_innovation);
+        std::unique_ptr<Genome> genome(fully_connected(1, 3, 1));
+        const std::string before = body(*genome);
+        int cur_node_id = c.cur_node_id;
+        double cur_innovation = c.cur_innovation;
+        seed_random(seed_where([] { return random_uniform() >= 0.3; }));
+        neat_test::CoutCapture capture;
+        const bool added = genome->mutate_add_node(innovations, cur_node_id, cur_innovation);
+
+        EXPECT_EQ(capture.text(), c.refusal);
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(added);
+            EXPECT_EQ(genome->nodes.back()->node_id, c.cur_node_id);
+            EXPECT_EQ(innovations_of(*genome).back(), c.cur_innovation + 1.0);
+            EXPECT_EQ(cur_node_id, c.cur_node_id + 1);
+            EXPECT_EQ(cur_innovation, c.cur_innovation + 2.0);
+        } else {
+            EXPECT_FALSE(added);
+            EXPECT_EQ(body(*genome), before);
+            EXPECT_EQ(cur_node_id, c.cur_node_id);
+            EXPECT_EQ(cur_innovation, c.cur_innovation);
+            EXPECT_TRUE(innovations.empty());
+        }
+        TearDown();
+        innovations.clear();
+    }
+}
+
+// A split already made in this generation takes its numbers from the record, not the counters.
+TEST_F(Mutation, AddNodeRepeatsAKnownSplitWhenTheCountersHaveNoRoom) {
+    std::unique_ptr<Genome> genome(fully_connected(1, 3, 1));
+    // The first gene, 1 -> 4 with innovation number 1, split before into node 7.
+    innovations.push_back(new Innovation(1, 4, 20.0, 21.0, 7, 1.0));
+    int cur_node_id = std::numeric_limits<int>::max();
+    double cur_innovation = 1e20;
+    seed_random(seed_where([] { return random_uniform() >= 0.3; }));
+    neat_test::CoutCapture capture;
+    ASSERT_TRUE(genome->mutate_add_node(innovations, cur_node_id, cur_innovation));
+    EXPECT_EQ(capture.text(), "");
+    EXPECT_EQ(genome->nodes.back()->node_id, 7);
+    EXPECT_EQ(innovations_of(*genome), (std::vector<double>{1, 2, 3, 20, 21}));
+    EXPECT_EQ(cur_node_id, std::numeric_limits<int>::max());
+    EXPECT_EQ(cur_innovation, 1e20);
+}
+
 TEST_F(Mutation, AddLinkNeedsAPhenotype) {
     std::unique_ptr<Genome> genome(fully_connected(1, 3, 2));
     double cur_innovation = 7.0;
@@ -308,6 +384,47 @@ TEST_F(AddLink, FailsWithoutChangeWhenEveryPairIsTaken) {
     EXPECT_EQ(body(*genome), before);
     EXPECT_TRUE(innovations.empty());
     EXPECT_EQ(cur_innovation, 2.0);
+}
+
+// A new link takes one innovation number; a link from a record of this generation takes none.
+TEST_F(AddLink, TakesANewNumberOnlyWhileTheCounterHasRoom) {
+    struct Case {
+        double cur_innovation;
+        bool recorded;
+        std::string refusal;  // empty: the link is added
+    };
+    const Case cases[] = {
+        {EDGE - 1.0, false, ""},
+        {EDGE, false, no_innovation_left("link", "4503599627370496")},
+        {1e20, false, no_innovation_left("link", "1e+20")},
+        {1e20, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cur_innovation << (c.recorded ? " recorded" : ""));
+        SetUp();
+        if (c.recorded)
+            innovations.push_back(new Innovation(2, 3, 40.0, 7.5, 0, false));
+        cur_innovation = c.cur_innovation;
+        const std::string before = body(*genome);
+        seed_random(2);
+        neat_test::CoutCapture capture;
+        const bool added = add();
+
+        EXPECT_EQ(capture.text(), c.refusal);
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(added);
+            EXPECT_EQ(genome->genes.back()->innovation_number,
+                      c.recorded ? 40.0 : c.cur_innovation);
+            EXPECT_EQ(cur_innovation, c.recorded ? c.cur_innovation : c.cur_innovation + 1.0);
+        } else {
+            EXPECT_FALSE(added);
+            EXPECT_EQ(body(*genome), before);
+            EXPECT_TRUE(innovations.empty());
+            EXPECT_EQ(cur_innovation, c.cur_innovation);
+        }
+        TearDown();
+        innovations.clear();
+    }
 }
 
 // Genomes the engine never makes (no trait, no gene, no neuron) must not break the operators.

@@ -364,6 +364,31 @@ TEST_F(PopulationTest, ATruncatedGenomeInAPopulationFileIsLeftOut) {
     EXPECT_EQ(population.organisms[0]->genome->genome_id, 1);
 }
 
+// Genomes whose numbers leave the counters no room for a new node are left out; the counters
+// count on from the genomes that stay.
+TEST_F(PopulationTest, GenomesThatLeaveNoRoomToCountOnAreLeftOut) {
+    const std::string path = neat_test::data_path("counters_without_room.pop");
+    neat_test::CoutCapture quiet;
+    testing::internal::CaptureStderr();
+    Population population(path.c_str());
+    const std::string errors = testing::internal::GetCapturedStderr();
+
+    const std::string in = " in " + path + ": counting on from its last ";
+    const std::string innovation_range =
+        " would leave -4503599627370496 to 4503599627370496, where adding 1 is exact\n";
+    EXPECT_EQ(errors, "Skipping genome 2" + in + "node id 2147483647 would pass the largest int\n" +
+                          "Skipping genome 3" + in +
+                          "node id 2147483646 would pass the largest int\n" + "Skipping genome 5" +
+                          in + "innovation number 1e+20" + innovation_range + "Skipping genome 7" +
+                          in + "innovation number 4503599627370494" + innovation_range);
+    std::vector<int> kept;
+    for (const Organism* organism : population.organisms)
+        kept.push_back(organism->genome->genome_id);
+    EXPECT_EQ(kept, (std::vector<int>{1, 4, 6}));
+    EXPECT_EQ(population.cur_node_id, 2147483646);
+    EXPECT_EQ(population.cur_innovation, 4503599627370494.0);
+}
+
 TEST_F(PopulationTest, RandomPopulationNumbersItsGenomesFromZero) {
     neat_test::CoutCapture capture;
     Population population(5, 3, 2, 2, false, 0.5);

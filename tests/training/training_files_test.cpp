@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -121,6 +124,121 @@ INSTANTIATE_TEST_SUITE_P(
                        "ERROR: genes/tarvo_start_genes has 10 output nodes; the body needs "
                        "exactly 11"}),
     [](const ::testing::TestParamInfo<BrokenFileCase>& info) { return info.param.name; });
+
+// Numbers beyond their type, and ids that leave the engine no room to count new nodes and genes
+// on, each in a genome that trains once the number is put right.
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, BrokenFileTest,
+    ::testing::Values(
+        BrokenFileCase{"NodeIdWithoutRoom", nullptr, "genome_node_id_without_room",
+                       "ERROR: genes/tarvo_start_genes has no valid node entry 13: the node id is "
+                       "out of range (-2147483648 to 1000000000, to leave room for the nodes that "
+                       "evolution adds)"},
+        BrokenFileCase{"NodeIdBeyondInt", nullptr, "genome_node_id_beyond_int",
+                       "ERROR: genes/tarvo_start_genes has no valid node entry 13: the node id is "
+                       "out of range (-2147483648 to 1000000000, to leave room for the nodes that "
+                       "evolution adds)"},
+        BrokenFileCase{"GeneNodeBeyondInt", nullptr, "genome_gene_node_beyond_int",
+                       "ERROR: genes/tarvo_start_genes has no valid gene entry 5: the out node id "
+                       "is out of range (-2147483648 to 2147483647)"},
+        BrokenFileCase{"InnovationWithoutRoom", nullptr, "genome_innovation_without_room",
+                       "ERROR: genes/tarvo_start_genes has no valid gene entry 12: the innovation "
+                       "number is out of range (-1e+12 to 1e+12, to leave room for the genes that "
+                       "evolution adds)"},
+        // Counting on from -1e20 by 1 is as stuck as from 1e20.
+        BrokenFileCase{"InnovationFarBelowZero", nullptr, "genome_innovation_far_below_zero",
+                       "ERROR: genes/tarvo_start_genes has no valid gene entry 12: the innovation "
+                       "number is out of range (-1e+12 to 1e+12, to leave room for the genes that "
+                       "evolution adds)"},
+        BrokenFileCase{"InnovationBeyondDouble", nullptr, "genome_innovation_beyond_double",
+                       "ERROR: genes/tarvo_start_genes has no valid gene entry 12: the innovation "
+                       "number is out of range (-1e+12 to 1e+12, to leave room for the genes that "
+                       "evolution adds)"},
+        BrokenFileCase{"EnabledFlagOutOfRange", nullptr, "genome_enabled_flag_out_of_range",
+                       "ERROR: genes/tarvo_start_genes has no valid gene entry 3: the enabled flag "
+                       "is out of range (0 to 1)"},
+        BrokenFileCase{"TraitParameterBeyondDouble", nullptr,
+                       "genome_trait_parameter_beyond_double",
+                       "ERROR: genes/tarvo_start_genes has no valid trait entry 1: the parameter 2 "
+                       "is out of range (-1.79769e+308 to 1.79769e+308)"}),
+    [](const ::testing::TestParamInfo<BrokenFileCase>& info) { return info.param.name; });
+
+// The repository's start genome with its last node (26) numbered node and its last gene's
+// innovation number (165) written as innovation; the genes that name node 26 follow it.
+std::string renumberedStartGenome(const std::string& node, const std::string& innovation) {
+    std::ifstream file(std::string(TARVO_SOURCE_DIR) + "/genes/tarvo_start_genes");
+    std::ostringstream text;
+    std::string line;
+    while (std::getline(file, line)) {
+        std::istringstream entry(line);
+        std::vector<std::string> words(std::istream_iterator<std::string>{entry},
+                                       std::istream_iterator<std::string>{});
+        if (words.size() == 5 && words[0] == "node" && words[1] == "26") {
+            words[1] = node;
+        } else if (words.size() == 9 && words[0] == "gene") {
+            std::replace(words.begin() + 2, words.begin() + 4, std::string("26"), node);
+            std::replace(words.begin() + 6, words.begin() + 7, std::string("165"), innovation);
+        }
+        for (std::size_t k = 0; k < words.size(); ++k) {
+            text << (k == 0 ? "" : " ") << words[k];
+        }
+        text << "\n";
+    }
+    return text.str();
+}
+
+struct RenumberedCase {
+    const char* name;
+    const char* node;
+    const char* innovation;
+    const char* expectedError;  // null: trains as the unchanged genome does
+};
+
+void PrintTo(const RenumberedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RenumberedStartGenomeTest : public ::testing::TestWithParam<RenumberedCase> {};
+
+// Ids within the room count on to the same trainings: the ids differ, but never their order, so
+// every comparison, split and new link comes out as before. Ids without room are refused.
+TEST_P(RenumberedStartGenomeTest, TrainsAsTheUnchangedGenomeOrIsRefused) {
+    const RenumberedCase c = GetParam();
+    // One folder for every training, so that the paths they print are the same.
+    ScratchDirectory directory;
+    directory.copyDefaults();
+    const ExperimentParameters parameters = smallTraining(1, 4, 64);
+    const std::string genome = renumberedStartGenome(c.node, c.innovation);
+    ASSERT_NE(genome, renumberedStartGenome("26", "165"));
+    directory.writeFile("genes/tarvo_start_genes", genome);
+    const TrainingRecord record = runTraining(parameters, directory.path());
+
+    if (c.expectedError != nullptr) {
+        EXPECT_EQ(linesStartingWith(record.lines(), "ERROR: "),
+                  std::vector<std::string>{c.expectedError});
+        EXPECT_TRUE(linesStartingWith(record.lines(), "Beginning of Generation ").empty());
+        return;
+    }
+    directory.copyDefaults();
+    const TrainingRecord unchanged = runTraining(parameters, directory.path());
+    ASSERT_EQ(linesStartingWith(unchanged.lines(), "End of Generation ").size(), 4u);
+    EXPECT_EQ(record.output, unchanged.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ids, RenumberedStartGenomeTest,
+    ::testing::Values(
+        RenumberedCase{"NodeThousand", "1000", "165", nullptr},
+        RenumberedCase{"LargestNodeAndInnovation", "1000000000", "1e12", nullptr},
+        RenumberedCase{"NodeLargestInt", "2147483647", "165",
+                       "ERROR: genes/tarvo_start_genes has no valid node entry 26: the node id is "
+                       "out of range (-2147483648 to 1000000000, to leave room for the nodes that "
+                       "evolution adds)"},
+        RenumberedCase{"InnovationTenToTheTwenty", "26", "1e20",
+                       "ERROR: genes/tarvo_start_genes has no valid gene entry 165: the innovation "
+                       "number is out of range (-1e+12 to 1e+12, to leave room for the genes that "
+                       "evolution adds)"}),
+    [](const ::testing::TestParamInfo<RenumberedCase>& info) { return info.param.name; });
 
 class DistinctLinksTest : public ::testing::TestWithParam<const char*> {};
 
