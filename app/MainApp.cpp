@@ -36,7 +36,8 @@ int MainApp::OnExit() {
     if (!TrainingThread::stopAndWait(kExitWait, kStopPoll)) {
         std::cout << "ALERT: the training did not stop; ending without cleaning up" << std::endl;
         std::cout.flush();
-        std::_Exit(EXIT_SUCCESS);
+        // A failure: a script or service manager that started the program must not read success.
+        std::_Exit(EXIT_FAILURE);
     }
     GuiNotificationDelivery::uninstall();
     mFrame = nullptr;

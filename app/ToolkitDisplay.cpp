@@ -3,9 +3,33 @@
 #include <gdk/gdk.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "common/graphics/DisplayConnection.h"
+
+std::string displayArgument(int argc, char** argv) {
+    static const char kOption[] = "--display";
+    const std::size_t length = std::strlen(kOption);
+    std::string display;
+    for (int index = 1; index < argc && std::strcmp(argv[index], "--") != 0; ++index) {
+        const char* argument = argv[index];
+        if (std::strcmp(argument, kOption) == 0 && index + 1 < argc) {
+            display = argv[++index];
+        } else if (std::strncmp(argument, kOption, length) == 0 && argument[length] == '=') {
+            display = argument + length + 1;
+        }
+    }
+    return display;
+}
+
+void useDisplayArgument(int argc, char** argv) {
+    const std::string display = displayArgument(argc, argv);
+    if (!display.empty()) {
+        setenv("DISPLAY", display.c_str(), 1);
+    }
+}
 
 bool openToolkitDisplay() {
     GdkDisplay* display = nullptr;

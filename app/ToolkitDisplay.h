@@ -3,6 +3,18 @@
 #ifndef TARVO_APP_TOOLKITDISPLAY_H
 #define TARVO_APP_TOOLKITDISPLAY_H
 
+#include <string>
+
+// The display named by the toolkit's standard option, as GTK reads it: "--display=NAME" or
+// "--display NAME", the last one before a "--". Empty when none names a display.
+std::string displayArgument(int argc, char** argv);
+
+// Makes the display that --display names the process's DISPLAY. The toolkit would read its option
+// only after its display was opened here, and SDL and the other X connections know nothing but
+// DISPLAY: so each of them goes to the display the user named. Without the option DISPLAY stays
+// as it is. Sets the environment, so main calls it before any thread starts.
+void useDisplayArgument(int argc, char** argv);
+
 // Opens GTK's display of the DISPLAY variable through the shared retries and makes it GTK's
 // default, which the toolkit's start then takes instead of opening one of its own. On failure
 // writes one line saying why to the standard error stream and answers false.

@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     // The visualization window talks to the X server from the training thread.
     XInitThreads();
     // Before any thread runs: the environment is set here, not from the training thread.
+    useDisplayArgument(argc, argv);
     preferX11VideoDriver();
     if (!openToolkitDisplay()) {
         return 1;

@@ -1,5 +1,6 @@
 #include "training/TrainingFiles.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -22,6 +23,26 @@ constexpr int NUM_DOUBLE_PARAMS = 27;
 constexpr int TRAIT_PARAMS_PER_ENTRY = 8;
 // No file, no permission, or a directory, FIFO or device where the file should be.
 const char kCannotOpen[] = "cannot be opened as a file";
+
+// The folder that name, a path relative to it, was looked for in: absolute, since a user who
+// started the program elsewhere would not know where a relative name leads.
+std::string searchedFolder(const std::string& path, const std::string& name) {
+    namespace fs = std::filesystem;
+    std::error_code noWorkingDirectory;
+    fs::path folder = fs::absolute(path, noWorkingDirectory);
+    folder = (noWorkingDirectory ? fs::path(path) : folder).lexically_normal();
+    const fs::path relative(name);
+    for (auto part = relative.begin(); part != relative.end(); ++part) {
+        folder = folder.parent_path();
+    }
+    return folder.empty() ? "." : folder.string();
+}
+
+std::string cannotOpen(const std::string& path, const std::string& name,
+                       const InputFile::OpenResult& result) {
+    return std::string(kCannotOpen) + " in " + PrintableText::escape(searchedFolder(path, name)) +
+           ": " + result.reason();
+}
 
 // Reads count values of type T; false when one is missing or malformed.
 template <typename T>
@@ -140,8 +161,9 @@ void TrainingFiles::printError(const std::string& displayName, const std::string
 
 bool TrainingFiles::checkParameterFile(const std::string& path, const std::string& displayName) {
     std::ifstream in;
-    if (!InputFile::open(in, path)) {
-        printError(displayName, kCannotOpen);
+    const InputFile::OpenResult opened = InputFile::openFile(in, path);
+    if (!opened.opened()) {
+        printError(displayName, cannotOpen(path, displayName, opened));
         return false;
     }
     for (int entry = 0; entry < NUM_NEAT_PARAMS; ++entry) {
@@ -238,8 +260,9 @@ std::string TrainingFiles::findGenomeProblem(const std::string& text) {
 
 Genome* TrainingFiles::readStartGenome(const std::string& path, const std::string& displayName) {
     std::ifstream file;
-    if (!InputFile::open(file, path)) {
-        printError(displayName, kCannotOpen);
+    const InputFile::OpenResult opened = InputFile::openFile(file, path);
+    if (!opened.opened()) {
+        printError(displayName, cannotOpen(path, displayName, opened));
         return nullptr;
     }
     const std::string text((std::istreambuf_iterator<char>(file)),

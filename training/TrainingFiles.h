@@ -1,6 +1,7 @@
 // The two input files of a NEAT training, checked before the engine reads them: the engine's
 // readers take what the stream gives, and a training on a half-read file would run on zeros. Every
-// problem is reported as one "ERROR: " line naming the file, on the standard output stream.
+// problem is reported as one "ERROR: " line naming the file, on the standard output stream; a file
+// that cannot be opened is reported with the folder it was looked for in and why.
 #ifndef TARVO_TRAINING_TRAININGFILES_H
 #define TARVO_TRAINING_TRAININGFILES_H
 
@@ -15,8 +16,11 @@ class TrainingFiles {
     static constexpr int MAX_START_SENSORS = 15;
     static constexpr int REQUIRED_START_OUTPUTS = 11;
 
+    // Both report under displayName, the file's path relative to the folder it is looked for in
+    // (the name a user knows it by), and tell that folder when the file cannot be opened.
+
     // True when the file at path holds the 33 name/value pairs of the engine's reader (27 numbers,
-    // then 6 whole numbers). Reports under displayName otherwise.
+    // then 6 whole numbers). Reports otherwise.
     static bool checkParameterFile(const std::string& path, const std::string& displayName);
 
     // The start genome at path, or null when the file is missing, malformed, holds a number out

@@ -9,6 +9,19 @@
 
 class InputFile {
   public:
+    // Why a path was not opened.
+    enum class Problem { kNone, kNotFound, kDirectory, kNotRegularFile, kRefused };
+
+    struct OpenResult {
+        Problem problem = Problem::kNone;
+        int error = 0;  // the system's error number when it refused the open or the lookup
+
+        bool opened() const { return problem == Problem::kNone; }
+        // For a message: "not found", "is a directory", "is not a regular file", or the system's
+        // own words for what it refused ("Permission denied"); empty when the file opened.
+        std::string reason() const;
+    };
+
     // True when path names a regular file, following links. Nothing is opened.
     static bool isRegularFile(const std::string& path);
 
@@ -16,6 +29,10 @@ class InputFile {
     // left closed, for anything else: no file, a directory, FIFO, socket or device, no permission.
     static bool open(std::ifstream& in, const std::string& path,
                      std::ios_base::openmode mode = std::ios_base::in);
+    // As open, and says why the path was not opened. A missing folder on the way counts as not
+    // found; a FIFO or device is never opened, not even to find out what it is.
+    static OpenResult openFile(std::ifstream& in, const std::string& path,
+                               std::ios_base::openmode mode = std::ios_base::in);
 };
 
 #endif

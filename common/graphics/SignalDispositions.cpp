@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <array>
+#include <atomic>
 #include <csignal>
 #include <mutex>
 
@@ -11,10 +12,14 @@ namespace {
 // The signals a user sends to end the program.
 constexpr std::array<int, 2> ENDING_SIGNALS = {SIGINT, SIGTERM};
 
-volatile std::sig_atomic_t heldSignals[NSIG] = {};
+// Set by the handler on whichever thread the signal came to, read by the thread that restores:
+// volatile sig_atomic_t holds only within one thread. A lock-free atomic is safe in a handler.
+static_assert(std::atomic<int>::is_always_lock_free,
+              "a signal handler may use only lock-free atomics");
+std::array<std::atomic<int>, NSIG> heldSignals{};
 
 extern "C" void holdSignal(int signal) {
-    heldSignals[signal] = 1;
+    heldSignals[signal].store(1);
 }
 
 bool sameDisposition(const struct sigaction& a, const struct sigaction& b) {
@@ -56,8 +61,7 @@ bool keepingSignalDispositions(const std::function<bool()>& init) {
     }
     // Back at the default, a held signal does now what it would have done when it came.
     for (const int signal : ENDING_SIGNALS) {
-        if (heldSignals[signal] != 0) {
-            heldSignals[signal] = 0;
+        if (heldSignals[signal].exchange(0) != 0) {
             raise(signal);
         }
     }

@@ -1,6 +1,7 @@
 // The main window as the program opens it: title, place, size, style, File menu, About box, the
 // "Clear log" item, and "Exit" in the middle of a training.
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 
 #include <gtest/gtest.h>
@@ -126,4 +127,20 @@ TEST_F(MainFrameTest, ClearLogEmptiesTheLogAndLaterOutputIsAppended) {
 
     std::cout << "after clearing" << std::endl;
     EXPECT_EQ(panel->getLog()->GetValue(), "after clearing\n");
+}
+
+// At exit the training must not outlive the toolkit and the static objects it uses: one that does
+// not stop in time makes the program end at once, and that is a failure, not a success.
+TEST(MainAppExitDeathTest, TrainingThatDoesNotStopEndsTheProgramWithAFailure) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Counted as a running training thread until deleted, which nothing does.
+            new TrainingThread;
+            // The log of the main window would otherwise take the line.
+            std::cout.rdbuf(std::cerr.rdbuf());
+            wxTheApp->OnExit();
+        },
+        ::testing::ExitedWithCode(EXIT_FAILURE),
+        "ALERT: the training did not stop; ending without cleaning up\n");
 }

@@ -13,11 +13,16 @@ namespace guitest {
 using namespace std::chrono_literals;
 
 Program startProgram(const std::string& path, const std::string& directory, bool withErrors) {
+    return startProgram(std::vector<std::string>{path}, directory, withErrors);
+}
+
+Program startProgram(const std::vector<std::string>& command, const std::string& directory,
+                     bool withErrors) {
     ChildOptions options;
     options.errors = withErrors ? ChildOptions::Stream::Pipe : ChildOptions::Stream::Test;
     options.directory = directory;
     Program program;
-    program.process = std::make_shared<ChildProcess>(std::vector<std::string>{path}, options);
+    program.process = std::make_shared<ChildProcess>(command, options);
     if (program.process->started()) {
         program.pid = program.process->pid();
         // A copy: the caller closes it, and the helper its own.

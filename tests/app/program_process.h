@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "child_process.h"
 
@@ -22,6 +23,9 @@ struct Program {
 // Starts the program at `path` in `directory`. With `withErrors`, its standard error comes through
 // the same pipe as its output; otherwise it goes to the test's own.
 Program startProgram(const std::string& path, const std::string& directory,
+                     bool withErrors = false);
+// The same for a command line, whose first word is the program's path.
+Program startProgram(const std::vector<std::string>& command, const std::string& directory,
                      bool withErrors = false);
 // Reads what the program wrote so far; waits for its end up to `timeout`. Answers its exit status,
 // 128 + the signal that ended it, or -1 while it runs.

@@ -1,12 +1,9 @@
 // The real program's start on an X server of the test's own: a busy server still gets its main
 // window, a missing one gets one line and a quick end.
 #include <signal.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -19,6 +16,7 @@
 #include "gui_test_support.h"
 #include "program_process.h"
 #include "tests/support/held_display.h"
+#include "x_client.h"
 
 // Last: its macros (None, Bool, ...) would clash with the headers above.
 #include <X11/Xlib.h>
@@ -83,21 +81,7 @@ class SmallXServer {
         }
     }
 
-    bool showsWindow(const std::string& name) const {
-        FILE* listing =
-            popen(("xwininfo -display " + display() + " -root -tree 2>/dev/null").c_str(), "r");
-        if (listing == nullptr) {
-            return false;
-        }
-        std::string text;
-        char chunk[4096];
-        std::size_t count = 0;
-        while ((count = fread(chunk, 1, sizeof chunk, listing)) > 0) {
-            text.append(chunk, count);
-        }
-        pclose(listing);
-        return text.find("\"" + name + "\"") != std::string::npos;
-    }
+    bool showsWindow(const std::string& name) const { return xWindowExists(name, display()); }
 
   private:
     held_display::HeldDisplay mNumber;
@@ -106,16 +90,29 @@ class SmallXServer {
     std::vector<Display*> mHeld;
 };
 
-// A script that starts `program` on `display`, for a start that takes no environment.
-std::string startScriptFor(const std::string& program, const std::string& display) {
-    const char* folder = std::getenv("TEST_TMPDIR");
-    const std::string path =
-        std::string(folder != nullptr ? folder : "/tmp") + "/start-on-" + display.substr(1) + ".sh";
-    std::ofstream script(path);
-    script << "#!/bin/sh\nDISPLAY=" << display << " exec '" << program << "'\n";
-    script.close();
-    chmod(path.c_str(), 0755);
-    return path;
+// Starts `program` with `arguments`, its environment changed as /usr/bin/env's `environment` says.
+Program startWith(const std::vector<std::string>& environment, const std::string& program,
+                  const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = {"/usr/bin/env"};
+    command.insert(command.end(), environment.begin(), environment.end());
+    command.push_back(program);
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return startProgram(command, repositoryRoot(), true);
+}
+
+// Waits for the program's main window on `server`, then ends the program. Answers whether the
+// window showed; `output` receives what the program wrote.
+bool showsMainWindow(const Program& program, const SmallXServer& server, std::string& output) {
+    bool shown = false;
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (!shown && std::chrono::steady_clock::now() < end &&
+           waitForEnd(program, output, 200ms) == -1) {
+        shown = server.showsWindow("Tarvo");
+    }
+    signalProgram(program, SIGTERM);
+    waitForEnd(program, output, 30s);
+    close(program.output);
+    return shown;
 }
 
 }  // namespace
@@ -130,23 +127,14 @@ TEST(ProgramStart, BusyServerGetsTheMainWindowAfterItRefusedTheFirstTries) {
         SmallXServer server;
         ASSERT_TRUE(server.running()) << "Xvfb did not start";
         ASSERT_GT(server.fill(), 0u);
-        Program program =
-            startProgram(startScriptFor(path, server.display()), repositoryRoot(), true);
+        Program program = startWith({"DISPLAY=" + server.display()}, path, {});
         ASSERT_GT(program.pid, 0);
         // Well inside the program's time for retries, and after its first try.
         std::this_thread::sleep_for(700ms);
         server.release(8);
         std::string output;
-        bool shown = false;
-        const auto end = std::chrono::steady_clock::now() + 30s;
-        while (!shown && std::chrono::steady_clock::now() < end &&
-               waitForEnd(program, output, 200ms) == -1) {
-            shown = server.showsWindow("Tarvo");
-        }
-        signalProgram(program, SIGTERM);
-        waitForEnd(program, output, 30s);
-        close(program.output);
-        EXPECT_TRUE(shown) << "no main window; the output:\n" << output;
+        EXPECT_TRUE(showsMainWindow(program, server, output)) << "no main window; the output:\n"
+                                                              << output;
     }
 #endif
 }
@@ -161,10 +149,13 @@ TEST(ProgramStart, WithoutAServerTheProgramEndsAtOnceSayingWhy) {
     const std::string missing = held.display();
     const struct {
         std::vector<std::string> environment;
+        std::vector<std::string> arguments;
         std::string problem;
     } cases[] = {
-        {{"DISPLAY=" + missing}, "no X server at display " + missing},
-        {{"-u", "DISPLAY"}, "no X display: DISPLAY is not set"},
+        {{"DISPLAY=" + missing}, {}, "no X server at display " + missing},
+        {{"-u", "DISPLAY"}, {}, "no X display: DISPLAY is not set"},
+        // The display the toolkit's option names is the one looked for.
+        {{"-u", "DISPLAY"}, {"--display=" + missing}, "no X server at display " + missing},
     };
     for (const char* path : {TARVO_PROGRAM, TARVO_GA_PROGRAM}) {
         for (const auto& c : cases) {
@@ -172,11 +163,51 @@ TEST(ProgramStart, WithoutAServerTheProgramEndsAtOnceSayingWhy) {
             std::vector<std::string> command = {"/usr/bin/env"};
             command.insert(command.end(), c.environment.begin(), c.environment.end());
             command.push_back(path);
+            command.insert(command.end(), c.arguments.begin(), c.arguments.end());
             std::string output;
             EXPECT_EQ(runToEnd(command, output, 30s), 1) << output;
             EXPECT_NE(output.find("The toolkit could not start: " + c.problem + "\n"),
                       std::string::npos)
                 << output;
+        }
+    }
+#endif
+}
+
+// The toolkit's standard option names the display in either spelling, over DISPLAY: unset, or
+// naming a display with no server.
+TEST(ProgramStart, MainWindowOpensOnTheDisplayThatTheDisplayOptionNames) {
+#if !defined(TARVO_PROGRAM) || !defined(TARVO_GA_PROGRAM)
+    GTEST_SKIP() << "the programs are not built";
+#else
+    const held_display::HeldDisplay held(held_display::HeldDisplay::Server::Missing);
+    ASSERT_TRUE(held.held());
+    SmallXServer server;
+    ASSERT_TRUE(server.running()) << "Xvfb did not start";
+    const struct {
+        std::vector<std::string> environment;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {{"-u", "DISPLAY"}, {"--display=" + server.display()}},
+        {{"DISPLAY=" + held.display()}, {"--display", server.display()}},
+    };
+    for (const char* path : {TARVO_PROGRAM, TARVO_GA_PROGRAM}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(path) + " " + c.arguments.front());
+            Program program = startWith(c.environment, path, c.arguments);
+            ASSERT_GT(program.pid, 0);
+            std::string output;
+            EXPECT_TRUE(showsMainWindow(program, server, output))
+                << "no main window on " << server.display() << "; the output:\n"
+                << output;
+            // The window of one start is gone before the next looks for its own.
+            const auto end = std::chrono::steady_clock::now() + 10s;
+            bool shown = true;
+            while (shown && std::chrono::steady_clock::now() < end) {
+                std::this_thread::sleep_for(100ms);
+                shown = server.showsWindow("Tarvo");
+            }
+            ASSERT_FALSE(shown) << "the window stayed after the program ended";
         }
     }
 #endif

@@ -1,6 +1,7 @@
 #include "x_client.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/window.h>
@@ -31,13 +32,17 @@ Display* openXDisplay() {
 
 }  // namespace
 
-bool xWindowExists(const std::string& name) {
+bool xWindowExists(const std::string& name, const std::string& display) {
     // A separate client, so that a window vanishing during the query cannot upset this process's
     // own X connection.
     static const std::string xwininfo = findProgram("xwininfo");
+    std::vector<std::string> command = {xwininfo, "-root", "-tree"};
+    if (!display.empty()) {
+        command.insert(command.end(), {"-display", display});
+    }
     ChildOptions options;
     options.errors = ChildOptions::Stream::Discard;
-    ChildProcess listing({xwininfo, "-root", "-tree"}, options);
+    ChildProcess listing(command, options);
     std::string text;
     // A window that vanishes during the listing makes it fail; the rest of the list still counts.
     EXPECT_NE(listing.wait(text, 10s), -1) << "xwininfo did not list the windows within 10 s";

@@ -10,8 +10,9 @@ class wxWindow;
 
 namespace guitest {
 
-// True when the X server shows a window with this name (the visualization window is not a wx one).
-bool xWindowExists(const std::string& name);
+// True when the X server shows a window with this name (the visualization window is not a wx one):
+// the server of `display`, or of DISPLAY when it is empty.
+bool xWindowExists(const std::string& name, const std::string& display = "");
 
 // The X window of a top-level wx window, and the functions its _MOTIF_WM_HINTS offer to a window
 // manager (a bit mask; 0x20 is close), or -1 when it has no such hints.

@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/printable_output.h"
+#include "tests/support/read_permission.h"
 #include "tests/support/special_files.h"
 #include "training/EvolutionListener.h"
 #include "training_test_support.h"
@@ -19,6 +22,7 @@
 namespace {
 
 using training_test::linesStartingWith;
+using training_test::NotificationHook;
 using training_test::runTraining;
 using training_test::ScratchDirectory;
 using training_test::smallTraining;
@@ -70,8 +74,6 @@ TEST_P(BrokenFileTest, TrainingEndsWithOneErrorLineAndTheEndBanner) {
 INSTANTIATE_TEST_SUITE_P(
     Files, BrokenFileTest,
     ::testing::Values(
-        BrokenFileCase{"MissingParameters", "", nullptr,
-                       "ERROR: tarvo_params.ne cannot be opened as a file"},
         BrokenFileCase{"EmptyParameters", "params_empty.ne", nullptr,
                        "ERROR: tarvo_params.ne is empty"},
         BrokenFileCase{"ShortParameters", "params_only_doubles.ne", nullptr,
@@ -94,8 +96,6 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFileCase{"NumberTooSmall", "params_negative_number_out_of_range.ne", nullptr,
                        "ERROR: tarvo_params.ne has no valid value 11 (youth_boost): the number is "
                        "out of range (-1.79769e+308 to 1.79769e+308)"},
-        BrokenFileCase{"MissingGenome", nullptr, "",
-                       "ERROR: genes/tarvo_start_genes cannot be opened as a file"},
         BrokenFileCase{"EmptyGenome", nullptr, "genome_empty",
                        "ERROR: genes/tarvo_start_genes is empty"},
         BrokenFileCase{"NoGenomeStart", nullptr, "genome_no_start",
@@ -263,44 +263,116 @@ INSTANTIATE_TEST_SUITE_P(Files, DistinctLinksTest,
                              return std::string(info.param).substr(std::strlen("genome_"));
                          });
 
-struct SpecialFileCase {
+// What stands where a file should be.
+enum class Obstacle { kNothing, kDirectory, kFifo, kUnreadableFile };
+
+struct CannotOpenCase {
+    const char* name;
     const char* file;  // relative to the working directory
-    special_files::Kind kind;
+    Obstacle obstacle;
+    const char* reason;
 };
 
-void PrintTo(const SpecialFileCase& c, std::ostream* out) {
-    *out << c.file << " " << special_files::kindName(c.kind);
+void PrintTo(const CannotOpenCase& c, std::ostream* out) {
+    *out << c.name;
 }
 
-class NoFileTest : public ::testing::TestWithParam<SpecialFileCase> {};
+class CannotOpenTest : public ::testing::TestWithParam<CannotOpenCase> {};
 
-// A directory reads as an empty stream and a FIFO blocks its reader: neither is a file.
-TEST_P(NoFileTest, TrainingSaysTheFileCannotBeOpened) {
-    const SpecialFileCase c = GetParam();
+// A directory reads as an empty stream and a FIFO blocks its reader: neither is a file. The line
+// tells the folder, since a user who started the program elsewhere would look in the wrong one.
+TEST_P(CannotOpenTest, TrainingSaysWhereItLookedAndWhy) {
+    const CannotOpenCase c = GetParam();
     ScratchDirectory directory;
     directory.copyDefaults();
-    const special_files::SpecialFile special(c.kind, directory.path() + "/" + c.file);
-    ASSERT_TRUE(special.made());
+    const std::string path = directory.path() + "/" + c.file;
+    std::remove(path.c_str());
+    std::unique_ptr<special_files::SpecialFile> special;
+    if (c.obstacle == Obstacle::kDirectory || c.obstacle == Obstacle::kFifo) {
+        special = std::make_unique<special_files::SpecialFile>(c.obstacle == Obstacle::kDirectory
+                                                                   ? special_files::Kind::kDirectory
+                                                                   : special_files::Kind::kFifo,
+                                                               path);
+        ASSERT_TRUE(special->made());
+    }
+    // The training's own thread gives up root's right to read every file.
+    std::atomic<bool> refused{true};
+    NotificationHook withoutOverride;
+    if (c.obstacle == Obstacle::kUnreadableFile) {
+        directory.writeFile(c.file, "unread");
+        ASSERT_TRUE(read_permission::forbid(path));
+        withoutOverride = [&refused, path](int type, int) {
+            if (type == NOTIFY_STARTED) {
+                refused = read_permission::overrideForThisThread(false) &&
+                          read_permission::refusedHere(path);
+            }
+        };
+    }
 
-    const TrainingRecord record = runTraining(smallTraining(1, 1, 4), directory.path());
+    const TrainingRecord record =
+        runTraining(smallTraining(1, 1, 4), directory.path(), withoutOverride);
+    if (!refused) {
+        GTEST_SKIP() << "this system lets the training read a file without permission";
+    }
 
-    EXPECT_EQ(
-        linesStartingWith(record.lines(), "ERROR: "),
-        std::vector<std::string>{"ERROR: " + std::string(c.file) + " cannot be opened as a file"});
+    EXPECT_EQ(linesStartingWith(record.lines(), "ERROR: "),
+              std::vector<std::string>{"ERROR: " + std::string(c.file) +
+                                       " cannot be opened as a file in " + directory.path() + ": " +
+                                       c.reason});
     EXPECT_TRUE(linesStartingWith(record.lines(), "Beginning of Generation ").empty());
-    EXPECT_FALSE(special.readerWasReleased()) << "the training waited in the open of a FIFO";
+    ASSERT_GE(record.lines().size(), 3u);
+    EXPECT_EQ(record.lines()[record.lines().size() - 2], "   Finished Training");
+    if (special != nullptr) {
+        EXPECT_FALSE(special->readerWasReleased()) << "the training waited in the open of a FIFO";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, NoFileTest,
-    ::testing::Values(SpecialFileCase{"tarvo_params.ne", special_files::Kind::kDirectory},
-                      SpecialFileCase{"tarvo_params.ne", special_files::Kind::kFifo},
-                      SpecialFileCase{"genes/tarvo_start_genes", special_files::Kind::kDirectory},
-                      SpecialFileCase{"genes/tarvo_start_genes", special_files::Kind::kFifo}),
-    [](const ::testing::TestParamInfo<SpecialFileCase>& info) {
-        return std::string(info.param.file[0] == 't' ? "Parameters" : "Genome") +
-               special_files::kindName(info.param.kind);
-    });
+    Files, CannotOpenTest,
+    ::testing::Values(
+        CannotOpenCase{"MissingParameters", "tarvo_params.ne", Obstacle::kNothing, "not found"},
+        CannotOpenCase{"ParametersDirectory", "tarvo_params.ne", Obstacle::kDirectory,
+                       "is a directory"},
+        CannotOpenCase{"ParametersFifo", "tarvo_params.ne", Obstacle::kFifo,
+                       "is not a regular file"},
+        CannotOpenCase{"UnreadableParameters", "tarvo_params.ne", Obstacle::kUnreadableFile,
+                       "Permission denied"},
+        CannotOpenCase{"MissingGenome", "genes/tarvo_start_genes", Obstacle::kNothing, "not found"},
+        CannotOpenCase{"GenomeDirectory", "genes/tarvo_start_genes", Obstacle::kDirectory,
+                       "is a directory"},
+        CannotOpenCase{"GenomeFifo", "genes/tarvo_start_genes", Obstacle::kFifo,
+                       "is not a regular file"},
+        CannotOpenCase{"UnreadableGenome", "genes/tarvo_start_genes", Obstacle::kUnreadableFile,
+                       "Permission denied"}),
+    [](const ::testing::TestParamInfo<CannotOpenCase>& info) { return info.param.name; });
+
+// Changes the process's working directory while it lives.
+class WorkingDirectory {
+  public:
+    explicit WorkingDirectory(const std::string& folder)
+        : mBefore(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~WorkingDirectory() { std::filesystem::current_path(mBefore); }
+    WorkingDirectory(const WorkingDirectory&) = delete;
+    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+  private:
+    std::filesystem::path mBefore;
+};
+
+// As a user who started the program from another folder: the names alone do not say where.
+TEST(TrainingFilesTest, MissingFileIsReportedWithTheWorkingDirectory) {
+    ScratchDirectory directory;
+    const WorkingDirectory inScratch(directory.path());
+    const std::string folder = std::filesystem::current_path().string();
+
+    const TrainingRecord record = runTraining(smallTraining(1, 1, 4), "");
+
+    EXPECT_EQ(linesStartingWith(record.lines(), "ERROR: "),
+              std::vector<std::string>{"ERROR: tarvo_params.ne cannot be opened as a file in " +
+                                       folder + ": not found"});
+}
 
 struct ControlBytesCase {
     const char* name;
@@ -366,6 +438,23 @@ TEST(TrainingFilesTest, FolderNameIsEscapedInTheLog) {
               std::vector<std::string>{"Reading NEAT parameters from file: " + directory.path() +
                                        "/run\\x1b[31m\\x07\\xff/tarvo_params.ne"});
     EXPECT_EQ(linesStartingWith(record.lines(), "End of Generation ").size(), 1u);
+}
+
+TEST(TrainingFilesTest, FolderOfAMissingFileIsEscapedInTheLog) {
+    ScratchDirectory directory;
+    const std::string folder = "run\x1b[31m\x07\xff";
+    std::filesystem::create_directories(directory.path() + "/" + folder + "/genes");
+    directory.copyFile(std::string(TARVO_SOURCE_DIR) + "/tarvo_params.ne",
+                       folder + "/tarvo_params.ne");
+
+    const TrainingRecord record =
+        runTraining(smallTraining(1, 1, 4), directory.path() + "/" + folder);
+
+    EXPECT_EQ(printable_output::problemIn(record.output), "");
+    EXPECT_EQ(linesStartingWith(record.lines(), "ERROR: "),
+              std::vector<std::string>{"ERROR: genes/tarvo_start_genes cannot be opened as a file "
+                                       "in " +
+                                       directory.path() + "/run\\x1b[31m\\x07\\xff: not found"});
 }
 
 TEST(TrainingFilesTest, ZeroPopulationIsRefused) {
