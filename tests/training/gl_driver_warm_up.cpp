@@ -1,16 +1,15 @@
-// llvmpipe sets up process-wide state the first time it draws GLUT's sphere and keeps it until
+// llvmpipe sets up process-wide state the first time it draws a lit sphere and keeps it until
 // exit, allocated from its generated code, which the leak checker cannot attribute to any library.
 // One sphere is drawn with leak detection off before the tests, so that only the tests' own
 // allocations are checked.
 #include <GL/gl.h>
-#include <GL/glut.h>
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "common/graphics/DisplayConnection.h"
-#include "common/graphics/glut_init.h"
+#include "common/graphics/solid_sphere.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TARVO_LEAK_CHECKED 1
@@ -33,11 +32,10 @@ class DriverWarmUp : public ::testing::Environment {
     void SetUp() override {
         std::thread([] {
             if (initSdlVideo() && SDL_SetVideoMode(64, 64, 0, SDL_OPENGL) != nullptr) {
-                ensureGlutInitialised();
 #if TARVO_LEAK_CHECKED
                 __lsan_disable();
 #endif
-                glutSolidSphere(1.0, 16, 16);
+                drawSolidSphere(1.0, 16, 16);
                 glFinish();
 #if TARVO_LEAK_CHECKED
                 __lsan_enable();
