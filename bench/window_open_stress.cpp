@@ -5,7 +5,7 @@
 //
 //   window_open_stress [openings] [--sphere]
 //
-// --sphere draws GLUT's sphere in every window, as the human's head is drawn.
+// --sphere draws a sphere in every window, as the human's head is drawn.
 #include <SDL/SDL.h>
 
 #include <chrono>
@@ -13,10 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <GL/freeglut.h>
-
 #include "common/graphics/DisplayConnection.h"
-#include "common/graphics/glut_init.h"
+#include "common/graphics/solid_sphere.h"
 #include "training/GraphicsController.h"
 
 namespace {
@@ -27,8 +25,7 @@ bool openAndClose(bool sphere) {
     graphics->update();  // opens and draws a frame
     const bool opened = graphics->isWindowOpen();
     if (opened && sphere) {
-        ensureGlutInitialised();
-        glutSolidSphere(1.0, 20, 20);
+        drawSolidSphere(1.0, 20, 20);
         SDL_GL_SwapBuffers();
     }
     graphics->setVisualMode(false);

@@ -3,18 +3,14 @@
 # times, beside LOAD (8) busy loops that keep every core busy, and sums what they report. Run it
 # under the X server to measure, e.g.
 #   xvfb-run -a -s '-screen 0 1024x768x24' bench/window_open_stress.sh build/window_open_stress
-# Extra arguments (--sphere) go to every program. With ROUNDS (1), each of the PROGRAMS
-# places starts its program that many times in a row: GLUT is initialised once per process, so
-# the processes that GLUT ended are counted over many starts (e.g. ROUNDS=300 OPENINGS=1 --sphere).
-# Prints the failed openings, the runs that ended without their summary (GLUT's exit among them)
-# and the bytes the programs wrote to the standard output (a text-terminal video driver writes
-# there).
+# Extra arguments (--sphere) go to every program. Prints the failed openings, the programs that
+# ended without their summary and the bytes the programs wrote to the standard output (a
+# text-terminal video driver writes there).
 set -euo pipefail
 exe=${1:?usage: window_open_stress.sh PATH_TO_window_open_stress [--sphere]}
 shift
 programs=${PROGRAMS:-8}
 openings=${OPENINGS:-400}
-rounds=${ROUNDS:-1}
 out=$(mktemp -d)
 
 load_pids=()
@@ -27,19 +23,14 @@ trap stop_load EXIT
 
 pids=()
 for i in $(seq "$programs"); do
-  (
-    for _ in $(seq "$rounds"); do
-      "$exe" "$openings" "$@" >>"$out/stdout.$i" 2>>"$out/stderr.$i" || true
-    done
-  ) &
+  "$exe" "$openings" "$@" >"$out/stdout.$i" 2>"$out/stderr.$i" &
   pids+=($!)
 done
 for pid in "${pids[@]}"; do wait "$pid" || true; done
 
 grep -h '^window_open_stress:' "$out"/stderr.* | head -8 || true
 summaries=$(cat "$out"/stderr.* | grep -c '^window_open_stress:' || true)
-echo "runs: $((programs * rounds)), ended without a summary: $((programs * rounds - summaries))"
-echo "runs ended by GLUT: $(cat "$out"/stderr.* | grep -c '^freeglut' || true)"
+echo "programs: $programs, ended without a summary: $((programs - summaries))"
 awk '/^window_open_stress:/ { failed += $2; total += $5 }
      END { printf "failed openings: %d of %d\n", failed, total }' "$out"/stderr.*
 echo "bytes on standard output: $(cat "$out"/stdout.* | wc -c)"

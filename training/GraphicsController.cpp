@@ -5,13 +5,11 @@
 #include <SDL/SDL.h>
 
 #include <cstdio>
-#include <string>
 
 #include "common/Assert.h"
 #include "common/Ode/Scene.h"
 #include "common/graphics/DisplayConnection.h"
 #include "common/graphics/LightSource.h"
-#include "common/graphics/glut_init.h"
 
 namespace {
 
@@ -128,13 +126,6 @@ bool GraphicsController::openWindow() {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     if (SDL_SetVideoMode(mWindowWidth, mWindowHeight, 0, VIDEO_MODE_FLAGS) == nullptr) {
         std::fprintf(stderr, "Video mode initialization failed: %s\n", SDL_GetError());
-        SDL_Quit();
-        return false;
-    }
-    // Here rather than at the first sphere: GLUT's failure then keeps the window closed.
-    std::string problem;
-    if (!initialiseGlut(problem)) {
-        std::fprintf(stderr, "GLUT initialization failed: %s\n", problem.c_str());
         SDL_Quit();
         return false;
     }

@@ -1,12 +1,11 @@
 #include "common/Ode/ODESphere.h"
 
-#include <GL/freeglut.h>
 #include <GL/gl.h>
 
 #include <utility>
 
 #include "common/Ode/body_transform.h"
-#include "common/graphics/glut_init.h"
+#include "common/graphics/solid_sphere.h"
 
 namespace {
 
@@ -46,8 +45,8 @@ void ODESphere::draw() {
                         static_cast<float>(position[2]));
     if (mUseModel && mModel != nullptr) {
         drawModel();
-    } else if (ensureGlutInitialised()) {
-        glutSolidSphere(mRadius, SPHERE_SLICES, SPHERE_STACKS);
+    } else {
+        drawSolidSphere(mRadius, SPHERE_SLICES, SPHERE_STACKS);
     }
     glPopMatrix();
 }

@@ -53,6 +53,13 @@ TEST(GraphicsControllerTest, FrameShowsClearColourGroundAndHuman) {
         const Rgb torso = capture.at(CENTRE_X, TORSO_Y);
         EXPECT_FALSE(near(torso, CLEAR_COLOUR, 10));
         EXPECT_FALSE(near(torso, ground, 3));
+        // The head, above the torso and lit from the left: brighter towards the light.
+        EXPECT_TRUE(near(capture.at(CENTRE_X, HEAD_Y + 20), CLEAR_COLOUR));
+        const int left = capture.at(CENTRE_X - 8, HEAD_Y)[0];
+        const int middle = capture.at(CENTRE_X, HEAD_Y)[0];
+        const int right = capture.at(CENTRE_X + 8, HEAD_Y)[0];
+        EXPECT_GT(left, middle + 10);
+        EXPECT_GT(middle, right + 10);
         EXPECT_FLOAT_EQ(capture.projectionAspect, 640.0f / 480.0f);
     });
 }

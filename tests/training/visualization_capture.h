@@ -20,6 +20,7 @@ const Rgb CLEAR_COLOUR = {204, 204, 178};
 // Screen positions of the default camera in a 640 x 480 window.
 constexpr int CENTRE_X = 320;
 constexpr int TORSO_Y = 264;
+constexpr int HEAD_Y = 307;
 constexpr int SKY_Y = 450;
 constexpr int GROUND_Y = 60;
 

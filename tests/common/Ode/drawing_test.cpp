@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "common/Ode/ODEBox.h"
 #include "common/Ode/ODEHuman.h"
 #include "common/Ode/ODESimulator.h"
 #include "common/Ode/ODESphere.h"
+#include "common/Ode/body_transform.h"
 #include "common/graphics/DisplayConnection.h"
 #include "common/graphics/LightSource.h"
 
@@ -116,8 +119,8 @@ TEST_F(DrawingTest, DynamicBoxIsDrawnWithItsBodyRotation) {
     EXPECT_FLOAT_EQ(box.getPosition().y, 4.0f);
 }
 
-// glutSolidSphere puts its poles on z and its rings 9 degrees apart: turned by 4.5 degrees about x,
-// no vertex reaches the top in z any more.
+// The sphere has its poles on z and its rings 9 degrees apart: turned by 4.5 degrees about x, no
+// vertex reaches the top in z any more.
 TEST_F(DrawingTest, DynamicSphereIsDrawnTurnedAndStaticOneUpright) {
     const dReal halfRing = M_PI / 40;
     ODESphere ball(&sim, true, false, "", "", 1, 2, 3, 4);
@@ -129,6 +132,91 @@ TEST_F(DrawingTest, DynamicSphereIsDrawnTurnedAndStaticOneUpright) {
     ODESphere fixed(&sim, false, false, "", "", -5, 0, 0, 1);
     fixed.setRotation(0, halfRing);
     expectBounds(capture([&] { fixed.draw(); }), {-6, -1, -1}, {-4, 1, 1});
+}
+
+// Half the head test's window, in scene units.
+constexpr float kHeadView = 0.8f;
+
+// Draws `head` as the window draws the human's head: the window's light, the material that the
+// ground drawn before it leaves behind, culling and depth test, on black. The red channel read
+// back from the window.
+std::vector<unsigned char> drawnAsInTheWindow(ODESphere& head) {
+    constexpr int kSize = DrawingTest::kSize;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-kHeadView, kHeadView, -kHeadView, kHeadView, -kHeadView, kHeadView);
+    glMatrixMode(GL_MODELVIEW);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_NORMALIZE);
+    glEnable(GL_LIGHTING);
+    LightSource light(0, -30, 10, 30);
+    light.draw();
+    setStaticMaterial();
+    head.draw();
+    std::vector<unsigned char> red(kSize * kSize);
+    glReadPixels(0, 0, kSize, kSize, GL_RED, GL_UNSIGNED_BYTE, red.data());
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    return red;
+}
+
+struct DiscComparison {
+    int drawnOutside = 0;
+    int wrongInside = 0;
+    float worstError = 0;
+    std::string worst;
+};
+
+// Compares `red` with a sphere of `radius` in the middle of the window, lit as the light of
+// drawnAsInTheWindow lights outward normals: ambient, plus diffuse in proportion to the normal's
+// cosine to the light. A thin ring at the rim, where the polygons cut the circle, is left out.
+DiscComparison compareWithLitSphere(const std::vector<unsigned char>& red, float radius) {
+    constexpr int kSize = DrawingTest::kSize;
+    // Red: the scene's ambient 0.2 and the light's 0.5, its diffuse 0.9, on the material's 0.5.
+    constexpr float kAmbient = (0.2f + 0.5f) * 0.5f;
+    constexpr float kDiffuse = 0.9f * 0.5f;
+    const float length = std::sqrt(30.0f * 30.0f + 10.0f * 10.0f + 30.0f * 30.0f);
+    const float toLight[3] = {-30 / length, 10 / length, 30 / length};
+    DiscComparison result;
+    for (int row = 0; row < kSize; ++row) {
+        for (int column = 0; column < kSize; ++column) {
+            // The pixel's centre, in radii from the sphere's centre.
+            const float x = ((column + 0.5f) * 2 * kHeadView / kSize - kHeadView) / radius;
+            const float y = ((row + 0.5f) * 2 * kHeadView / kSize - kHeadView) / radius;
+            const float r2 = x * x + y * y;
+            const int shown = red[static_cast<size_t>(row * kSize + column)];
+            if (r2 > 1.05f * 1.05f) {
+                result.drawnOutside += shown != 0 ? 1 : 0;
+            } else if (r2 < 0.95f * 0.95f) {
+                const float cosine =
+                    x * toLight[0] + y * toLight[1] + std::sqrt(1 - r2) * toLight[2];
+                const float expected = 255 * (kAmbient + kDiffuse * std::max(cosine, 0.0f));
+                const float error = std::abs(shown - expected);
+                result.wrongInside += error > 12 ? 1 : 0;
+                if (error > result.worstError) {
+                    result.worstError = error;
+                    result.worst = "red " + std::to_string(shown) + " at (" +
+                                   std::to_string(column) + ", " + std::to_string(row) +
+                                   "), expected " + std::to_string(expected);
+                }
+            }
+        }
+    }
+    return result;
+}
+
+// Read back from a window, the head fills its disc and is shaded as its outward normals take the
+// light: brightest towards the light, ambient only on the far side.
+TEST_F(DrawingTest, HeadFillsItsDiscLitOnTheLightsSide) {
+    constexpr float kHeadRadius = 0.5f * 1.3f;  // the human's, at the training's scale
+    ODESphere head(&sim, true, false, "", "", 0, 0, 0, kHeadRadius);
+    const DiscComparison shown = compareWithLitSphere(drawnAsInTheWindow(head), kHeadRadius);
+    EXPECT_EQ(shown.drawnOutside, 0);
+    EXPECT_EQ(shown.wrongInside, 0) << "worst: " << shown.worst;
 }
 
 TEST_F(DrawingTest, HumanDrawsAllItsParts) {
