@@ -90,14 +90,21 @@ class SmallXServer {
     std::vector<Display*> mHeld;
 };
 
-// Starts `program` with `arguments`, its environment changed as /usr/bin/env's `environment` says.
-Program startWith(const std::vector<std::string>& environment, const std::string& program,
-                  const std::vector<std::string>& arguments) {
+// The command line that runs `program` with `arguments`, its environment changed as
+// /usr/bin/env's `environment` says.
+std::vector<std::string> commandWith(const std::vector<std::string>& environment,
+                                     const std::string& program,
+                                     const std::vector<std::string>& arguments) {
     std::vector<std::string> command = {"/usr/bin/env"};
     command.insert(command.end(), environment.begin(), environment.end());
     command.push_back(program);
     command.insert(command.end(), arguments.begin(), arguments.end());
-    return startProgram(command, repositoryRoot(), true);
+    return command;
+}
+
+Program startWith(const std::vector<std::string>& environment, const std::string& program,
+                  const std::vector<std::string>& arguments) {
+    return startProgram(commandWith(environment, program, arguments), repositoryRoot(), true);
 }
 
 // Waits for the program's main window on `server`, then ends the program. Answers whether the
@@ -160,12 +167,9 @@ TEST(ProgramStart, WithoutAServerTheProgramEndsAtOnceSayingWhy) {
     for (const char* path : {TARVO_PROGRAM, TARVO_GA_PROGRAM}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(path) + ": " + c.problem);
-            std::vector<std::string> command = {"/usr/bin/env"};
-            command.insert(command.end(), c.environment.begin(), c.environment.end());
-            command.push_back(path);
-            command.insert(command.end(), c.arguments.begin(), c.arguments.end());
             std::string output;
-            EXPECT_EQ(runToEnd(command, output, 30s), 1) << output;
+            EXPECT_EQ(runToEnd(commandWith(c.environment, path, c.arguments), output, 30s), 1)
+                << output;
             EXPECT_NE(output.find("The toolkit could not start: " + c.problem + "\n"),
                       std::string::npos)
                 << output;
