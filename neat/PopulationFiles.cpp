@@ -37,7 +37,8 @@ std::string find_no_room(const Genome& genome) {
     std::ostringstream text;
     if (!genome.nodes.empty() && !id_room::node_id_left(genome.next_node_id())) {
         text << "counting on from its last node id " << genome.nodes.back()->node_id
-             << " would pass the largest int";
+             << " leaves no id for a new node: the largest int, " << id_room::NODE_ID_LIMIT
+             << ", is never handed out";
     } else if (!genome.genes.empty() &&
                !id_room::innovations_left(genome.next_innovation_number(), 2.0)) {
         text << "counting on from its last innovation number "

@@ -1,5 +1,8 @@
 #include "training/TrainingFiles.h"
 
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -9,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <tuple>
+#include <type_traits>
 
 #include "common/files/InputFile.h"
 #include "common/files/PrintableText.h"
@@ -108,16 +112,35 @@ struct Range {
     const char* why = nullptr;
 };
 
+// What a word that is no value of type T is not, for the messages.
+template <typename T>
+const char* notAValue() {
+    if (std::is_same<T, bool>::value) {
+        return "is not 0 or 1";
+    }
+    return std::is_integral<T>::value ? "is not a whole number" : "is not a number";
+}
+
+// True when word spells NaN or an infinity, which the stream's extraction does not read.
+bool spellsNonFinite(const std::string& word) {
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(word.c_str(), &end);
+    return !word.empty() && *end == '\0' && !std::isfinite(value) && errno != ERANGE;
+}
+
 // Reads the numbers of one entry in turn, as the engine's reader does, and describes the first one
-// that is missing, malformed or out of range.
+// that is missing, malformed or out of range. Entries are numbered per kind from 1, and the line
+// tells which one is meant where the number could be taken for an id.
 class EntryReader {
   public:
-    EntryReader(std::istream& in, const char* kind, int number)
-        : mIn(in), mKind(kind), mNumber(number) {}
+    EntryReader(std::istream& in, const char* kind, int number, int line)
+        : mIn(in), mKind(kind), mNumber(number), mLine(line) {}
 
     template <typename T>
     bool read(T& value, const std::string& field, const Range<T>& range = Range<T>()) {
         value = T{};
+        const std::streamoff start = mIn.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
         const bool extracted = static_cast<bool>(mIn >> value);
         if (extracted && value >= range.lowest && value <= range.highest) {
             return true;
@@ -125,28 +148,85 @@ class EntryReader {
         // A failed extraction stores 0 when the word is missing or no number, and the nearest
         // limit when the number lies beyond the type.
         if (!extracted && value == T{}) {
-            mProblem = std::string("has a malformed ") + mKind + " entry";
+            describeMalformed<T>(field, wordAt(start));
             return false;
         }
         std::ostringstream text;
-        text << "has no valid " << mKind << " entry " << mNumber << ": the " << field
-             << " is out of range (" << range.lowest << " to " << range.highest;
+        text << "the " << field << " is out of range (" << range.lowest << " to " << range.highest;
         if (range.why != nullptr) {
             text << ", " << range.why;
         }
         text << ")";
-        mProblem = text.str();
+        invalid(text.str());
         return false;
     }
+
+    // Names the entry as the reader of it would have to find it.
+    void invalid(const std::string& why) { mProblem = "has no valid " + entry() + ": " + why; }
 
     const std::string& problem() const { return mProblem; }
 
   private:
+    std::string entry() const {
+        return std::string(mKind) + " entry " + std::to_string(mNumber) + ", on line " +
+               std::to_string(mLine);
+    }
+
+    // The word that begins at offset, or the empty string when the text ends before one.
+    std::string wordAt(std::streamoff offset) {
+        std::string word;
+        mIn.clear();
+        if (offset >= 0 && mIn.seekg(offset)) {
+            mIn >> word;
+        }
+        return word;
+    }
+
+    template <typename T>
+    void describeMalformed(const std::string& field, const std::string& word) {
+        if (std::is_floating_point<T>::value && spellsNonFinite(word)) {
+            invalid("the " + field + " is not a finite number");
+            return;
+        }
+        mProblem = "has a malformed " + entry() + ": the " + field + " " +
+                   (word.empty() ? "is missing" : notAValue<T>());
+    }
+
     std::istream& mIn;
     const char* mKind;
     int mNumber;
+    int mLine;
     std::string mProblem;
 };
+
+// The line that each offset of a text lies on, for offsets asked in increasing order.
+class LineCounter {
+  public:
+    LineCounter(const std::string& text) : mText(text) {}
+
+    int lineAt(std::streamoff offset) {
+        const std::size_t end = offset < 0 ? mText.size() : static_cast<std::size_t>(offset);
+        for (; mCounted < end && mCounted < mText.size(); ++mCounted) {
+            mLine += mText[mCounted] == '\n' ? 1 : 0;
+        }
+        return mLine;
+    }
+
+  private:
+    const std::string& mText;
+    std::size_t mCounted = 0;
+    int mLine = 1;
+};
+
+// "its out node 99 is not defined by a node entry before it", or "" when ids holds id. A trait id
+// of 0 names no trait.
+std::string undefinedId(const std::set<int>& ids, int id, const char* field, const char* kind) {
+    if (ids.count(id) != 0 || (id == 0 && std::string(kind) == "trait")) {
+        return "";
+    }
+    return std::string("its ") + field + " " + std::to_string(id) + " is not defined by a " + kind +
+           " entry before it";
+}
 
 const Range<int> kStartNodeIds{std::numeric_limits<int>::lowest(), MAX_START_NODE_ID,
                                "to leave room for the nodes that evolution adds"};
@@ -187,15 +267,21 @@ bool TrainingFiles::checkParameterFile(const std::string& path, const std::strin
     return true;
 }
 
-std::string TrainingFiles::findGenomeProblem(const std::string& text) {
+std::string TrainingFiles::findGenomeProblem(const std::string& text, std::size_t bodyStart,
+                                             std::vector<int>& geneLines) {
     std::istringstream in(text);
+    in.seekg(static_cast<std::streamoff>(bodyStart));
+    LineCounter lines(text);
     std::set<int> traits;
     std::set<int> nodes;
     int traitEntries = 0;
     int nodeEntries = 0;
-    int geneEntries = 0;
     std::string word;
     while (in >> word) {
+        const auto line = [&] {
+            const std::streamoff end = in.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
+            return lines.lineAt(end - static_cast<std::streamoff>(word.size()));
+        };
         if (word == "genomeend") {
             return readValues<int>(in, 1) ? "" : "ends inside its genomeend entry";
         }
@@ -206,7 +292,7 @@ std::string TrainingFiles::findGenomeProblem(const std::string& text) {
                 return "ends inside a comment";
             }
         } else if (word == "trait") {
-            EntryReader entry(in, "trait", ++traitEntries);
+            EntryReader entry(in, "trait", ++traitEntries, line());
             int id = 0;
             if (!entry.read(id, "trait id")) {
                 return entry.problem();
@@ -219,7 +305,7 @@ std::string TrainingFiles::findGenomeProblem(const std::string& text) {
             }
             traits.insert(id);
         } else if (word == "node") {
-            EntryReader entry(in, "node", ++nodeEntries);
+            EntryReader entry(in, "node", ++nodeEntries, line());
             int id = 0;
             int trait = 0;
             int type = 0;
@@ -228,12 +314,15 @@ std::string TrainingFiles::findGenomeProblem(const std::string& text) {
                 !entry.read(type, "type") || !entry.read(placement, "placement")) {
                 return entry.problem();
             }
-            if (trait != 0 && traits.count(trait) == 0) {
-                return "has node " + std::to_string(id) + " with an undefined trait";
+            const std::string undefined = undefinedId(traits, trait, "trait", "trait");
+            if (!undefined.empty()) {
+                entry.invalid(undefined);
+                return entry.problem();
             }
             nodes.insert(id);
         } else if (word == "gene") {
-            EntryReader entry(in, "gene", ++geneEntries);
+            geneLines.push_back(line());
+            EntryReader entry(in, "gene", static_cast<int>(geneLines.size()), geneLines.back());
             int trait = 0;
             int from = 0;
             int to = 0;
@@ -249,9 +338,13 @@ std::string TrainingFiles::findGenomeProblem(const std::string& text) {
                 !entry.read(mutation, "mutation number") || !entry.read(enabled, "enabled flag")) {
                 return entry.problem();
             }
-            if ((trait != 0 && traits.count(trait) == 0) || nodes.count(from) == 0 ||
-                nodes.count(to) == 0) {
-                return "has a gene that names an undefined trait or node";
+            for (const std::string& undefined : {undefinedId(traits, trait, "trait", "trait"),
+                                                 undefinedId(nodes, from, "in node", "node"),
+                                                 undefinedId(nodes, to, "out node", "node")}) {
+                if (!undefined.empty()) {
+                    entry.invalid(undefined);
+                    return entry.problem();
+                }
             }
         }
     }
@@ -279,16 +372,17 @@ Genome* TrainingFiles::readStartGenome(const std::string& path, const std::strin
         return nullptr;
     }
     const std::streamoff bodyStart = in.tellg();
+    std::vector<int> geneLines;
     const std::string problem =
         bodyStart < 0 ? "ends before genomeend"
-                      : findGenomeProblem(text.substr(static_cast<size_t>(bodyStart)));
+                      : findGenomeProblem(text, static_cast<std::size_t>(bodyStart), geneLines);
     if (!problem.empty()) {
         printError(displayName, problem);
         return nullptr;
     }
 
     Genome* genome = new Genome(id, in);
-    const std::string misfit = findMisfit(*genome);
+    const std::string misfit = findMisfit(*genome, geneLines);
     if (!misfit.empty()) {
         printError(displayName, misfit);
         delete genome;
@@ -297,11 +391,11 @@ Genome* TrainingFiles::readStartGenome(const std::string& path, const std::strin
     return genome;
 }
 
-std::string TrainingFiles::findMisfit(const Genome& genome) {
+std::string TrainingFiles::findMisfit(const Genome& genome, const std::vector<int>& geneLines) {
     if (!genome.is_complete()) {
         return "holds a genome that could not be read completely";
     }
-    const std::string duplicate = findDuplicateLinks(genome);
+    const std::string duplicate = findDuplicateLinks(genome, geneLines);
     if (!duplicate.empty()) {
         return duplicate;
     }
@@ -322,7 +416,8 @@ std::string TrainingFiles::findMisfit(const Genome& genome) {
     return "";
 }
 
-std::string TrainingFiles::findDuplicateLinks(const Genome& genome) {
+std::string TrainingFiles::findDuplicateLinks(const Genome& genome,
+                                              const std::vector<int>& geneLines) {
     // Every copy of the start genome would report each pair of such links, with a print of the
     // whole genome: output that grows with the square of the duplicates, times the population.
     using LinkKey = std::tuple<int, int, bool>;
@@ -332,18 +427,23 @@ std::string TrainingFiles::findDuplicateLinks(const Genome& genome) {
         const LinkKey key(link->in_node->node_id, link->out_node->node_id, link->is_recurrent);
         const auto inserted = firstGene.emplace(key, k);
         if (!inserted.second) {
-            return describeDuplicate(genome, inserted.first->second, k);
+            return describeDuplicate(genome, geneLines, inserted.first->second, k);
         }
     }
     return "";
 }
 
-std::string TrainingFiles::describeDuplicate(const Genome& genome, std::size_t first,
+std::string TrainingFiles::describeDuplicate(const Genome& genome,
+                                             const std::vector<int>& geneLines, std::size_t first,
                                              std::size_t second) {
     const Link* link = genome.genes[second]->link;
     std::ostringstream text;
-    text << "has gene entries " << first + 1 << " and " << second + 1 << " (innovation numbers "
-         << genome.genes[first]->innovation_number << " and "
+    text << "has gene entries " << first + 1 << " and " << second + 1;
+    // The reader keeps the genes in file order, one for each gene entry.
+    if (second < geneLines.size()) {
+        text << ", on lines " << geneLines[first] << " and " << geneLines[second] << ",";
+    }
+    text << " (innovation numbers " << genome.genes[first]->innovation_number << " and "
          << genome.genes[second]->innovation_number << ") that both join node "
          << link->in_node->node_id << " to node " << link->out_node->node_id << " as "
          << (link->is_recurrent ? "recurrent" : "non-recurrent") << " links";

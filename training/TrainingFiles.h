@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 class Genome;
 
@@ -31,16 +32,18 @@ class TrainingFiles {
     static Genome* readStartGenome(const std::string& path, const std::string& displayName);
 
   private:
-    // Walks the genome text after its id the way the engine's reader does; the empty string when
-    // it holds a complete genome, otherwise what is wrong.
-    static std::string findGenomeProblem(const std::string& text);
+    // Walks the genome text from bodyStart, just after its id, the way the engine's reader does;
+    // the empty string when it holds a complete genome, otherwise what is wrong. geneLines
+    // receives the line of each gene entry read.
+    static std::string findGenomeProblem(const std::string& text, std::size_t bodyStart,
+                                         std::vector<int>& geneLines);
     // What keeps a genome that was read from serving as the start genome; empty when nothing.
-    static std::string findMisfit(const Genome& genome);
+    static std::string findMisfit(const Genome& genome, const std::vector<int>& geneLines);
     // Two genes whose links join the same in node and out node with the same recurrent flag: the
-    // first such pair in file order, described, or the empty string.
-    static std::string findDuplicateLinks(const Genome& genome);
-    static std::string describeDuplicate(const Genome& genome, std::size_t first,
-                                         std::size_t second);
+    // first such pair in file order, described with their lines, or the empty string.
+    static std::string findDuplicateLinks(const Genome& genome, const std::vector<int>& geneLines);
+    static std::string describeDuplicate(const Genome& genome, const std::vector<int>& geneLines,
+                                         std::size_t first, std::size_t second);
     static void printError(const std::string& displayName, const std::string& problem);
 };
 

@@ -376,11 +376,13 @@ TEST_F(PopulationTest, GenomesThatLeaveNoRoomToCountOnAreLeftOut) {
     const std::string in = " in " + path + ": counting on from its last ";
     const std::string innovation_range =
         " would leave -4503599627370496 to 4503599627370496, where adding 1 is exact\n";
-    EXPECT_EQ(errors, "Skipping genome 2" + in + "node id 2147483647 would pass the largest int\n" +
-                          "Skipping genome 3" + in +
-                          "node id 2147483646 would pass the largest int\n" + "Skipping genome 5" +
-                          in + "innovation number 1e+20" + innovation_range + "Skipping genome 7" +
-                          in + "innovation number 4503599627370494" + innovation_range);
+    const std::string no_node_id =
+        " leaves no id for a new node: the largest int, 2147483647, is never handed out\n";
+    EXPECT_EQ(errors, "Skipping genome 2" + in + "node id 2147483647" + no_node_id +
+                          "Skipping genome 3" + in + "node id 2147483646" + no_node_id +
+                          "Skipping genome 5" + in + "innovation number 1e+20" + innovation_range +
+                          "Skipping genome 7" + in + "innovation number 4503599627370494" +
+                          innovation_range);
     std::vector<int> kept;
     for (const Organism* organism : population.organisms)
         kept.push_back(organism->genome->genome_id);

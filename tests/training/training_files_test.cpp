@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -106,17 +107,23 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFileCase{"UnclosedComment", nullptr, "genome_unclosed_comment",
                        "ERROR: genes/tarvo_start_genes ends inside a comment"},
         BrokenFileCase{"MalformedGene", nullptr, "genome_malformed_gene",
-                       "ERROR: genes/tarvo_start_genes has a malformed gene entry"},
-        BrokenFileCase{"UndefinedNode", nullptr, "genome_undefined_node",
-                       "ERROR: genes/tarvo_start_genes has a gene that names an undefined trait "
-                       "or node"},
+                       "ERROR: genes/tarvo_start_genes has a malformed gene entry 1, on line 5: "
+                       "the weight is not a number"},
+        BrokenFileCase{"WordForType", nullptr, "genome_node_type_word",
+                       "ERROR: genes/tarvo_start_genes has a malformed node entry 2, on line 4: "
+                       "the type is not a whole number"},
+        BrokenFileCase{"EntryCutShort", nullptr, "genome_entry_cut_short",
+                       "ERROR: genes/tarvo_start_genes has a malformed gene entry 1, on line 5: "
+                       "the recurrent flag is missing"},
         BrokenFileCase{"DuplicateLinks", nullptr, "genome_duplicate_links",
-                       "ERROR: genes/tarvo_start_genes has gene entries 3 and 14 (innovation "
-                       "numbers 3 and 14) that both join node 1 to node 5 as non-recurrent links"},
+                       "ERROR: genes/tarvo_start_genes has gene entries 3 and 14, on lines 18 and "
+                       "29, (innovation numbers 3 and 14) that both join node 1 to node 5 as "
+                       "non-recurrent links"},
         // Recurrent values 1 and 2 are both recurrent to the reader.
         BrokenFileCase{"DuplicateRecurrentLinks", nullptr, "genome_duplicate_recurrent_links",
-                       "ERROR: genes/tarvo_start_genes has gene entries 13 and 15 (innovation "
-                       "numbers 13 and 15) that both join node 13 to node 3 as recurrent links"},
+                       "ERROR: genes/tarvo_start_genes has gene entries 13 and 15, on lines 28 "
+                       "and 30, (innovation numbers 13 and 15) that both join node 13 to node 3 "
+                       "as recurrent links"},
         BrokenFileCase{"TooManySensors", nullptr, "genome_sixteen_sensors",
                        "ERROR: genes/tarvo_start_genes has 16 sensor nodes; the body supplies "
                        "only 15"},
@@ -130,38 +137,145 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Numbers, BrokenFileTest,
     ::testing::Values(
-        BrokenFileCase{"NodeIdWithoutRoom", nullptr, "genome_node_id_without_room",
-                       "ERROR: genes/tarvo_start_genes has no valid node entry 13: the node id is "
-                       "out of range (-2147483648 to 1000000000, to leave room for the nodes that "
-                       "evolution adds)"},
-        BrokenFileCase{"NodeIdBeyondInt", nullptr, "genome_node_id_beyond_int",
-                       "ERROR: genes/tarvo_start_genes has no valid node entry 13: the node id is "
-                       "out of range (-2147483648 to 1000000000, to leave room for the nodes that "
-                       "evolution adds)"},
-        BrokenFileCase{"GeneNodeBeyondInt", nullptr, "genome_gene_node_beyond_int",
-                       "ERROR: genes/tarvo_start_genes has no valid gene entry 5: the out node id "
-                       "is out of range (-2147483648 to 2147483647)"},
-        BrokenFileCase{"InnovationWithoutRoom", nullptr, "genome_innovation_without_room",
-                       "ERROR: genes/tarvo_start_genes has no valid gene entry 12: the innovation "
-                       "number is out of range (-1e+12 to 1e+12, to leave room for the genes that "
-                       "evolution adds)"},
+        BrokenFileCase{
+            "NodeIdWithoutRoom", nullptr, "genome_node_id_without_room",
+            "ERROR: genes/tarvo_start_genes has no valid node entry 13, on line 15: the "
+            "node id is out of range (-2147483648 to 1000000000, to leave room for the nodes that "
+            "evolution adds)"},
+        BrokenFileCase{
+            "NodeIdBeyondInt", nullptr, "genome_node_id_beyond_int",
+            "ERROR: genes/tarvo_start_genes has no valid node entry 13, on line 15: the "
+            "node id is out of range (-2147483648 to 1000000000, to leave room for the nodes that "
+            "evolution adds)"},
+        BrokenFileCase{
+            "GeneNodeBeyondInt", nullptr, "genome_gene_node_beyond_int",
+            "ERROR: genes/tarvo_start_genes has no valid gene entry 5, on line 20: the out "
+            "node id is out of range (-2147483648 to 2147483647)"},
+        BrokenFileCase{
+            "InnovationWithoutRoom", nullptr, "genome_innovation_without_room",
+            "ERROR: genes/tarvo_start_genes has no valid gene entry 12, on line 27: the "
+            "innovation number is out of range (-1e+12 to 1e+12, to leave room for the genes that "
+            "evolution adds)"},
         // Counting on from -1e20 by 1 is as stuck as from 1e20.
-        BrokenFileCase{"InnovationFarBelowZero", nullptr, "genome_innovation_far_below_zero",
-                       "ERROR: genes/tarvo_start_genes has no valid gene entry 12: the innovation "
-                       "number is out of range (-1e+12 to 1e+12, to leave room for the genes that "
-                       "evolution adds)"},
-        BrokenFileCase{"InnovationBeyondDouble", nullptr, "genome_innovation_beyond_double",
-                       "ERROR: genes/tarvo_start_genes has no valid gene entry 12: the innovation "
-                       "number is out of range (-1e+12 to 1e+12, to leave room for the genes that "
-                       "evolution adds)"},
+        BrokenFileCase{
+            "InnovationFarBelowZero", nullptr, "genome_innovation_far_below_zero",
+            "ERROR: genes/tarvo_start_genes has no valid gene entry 12, on line 27: the "
+            "innovation number is out of range (-1e+12 to 1e+12, to leave room for the genes that "
+            "evolution adds)"},
+        BrokenFileCase{
+            "InnovationBeyondDouble", nullptr, "genome_innovation_beyond_double",
+            "ERROR: genes/tarvo_start_genes has no valid gene entry 12, on line 27: the "
+            "innovation number is out of range (-1e+12 to 1e+12, to leave room for the genes that "
+            "evolution adds)"},
         BrokenFileCase{"EnabledFlagOutOfRange", nullptr, "genome_enabled_flag_out_of_range",
-                       "ERROR: genes/tarvo_start_genes has no valid gene entry 3: the enabled flag "
-                       "is out of range (0 to 1)"},
+                       "ERROR: genes/tarvo_start_genes has no valid gene entry 3, on line 18: the "
+                       "enabled flag is out of range (0 to 1)"},
         BrokenFileCase{"TraitParameterBeyondDouble", nullptr,
                        "genome_trait_parameter_beyond_double",
-                       "ERROR: genes/tarvo_start_genes has no valid trait entry 1: the parameter 2 "
-                       "is out of range (-1.79769e+308 to 1.79769e+308)"}),
+                       "ERROR: genes/tarvo_start_genes has no valid trait entry 1, on line 2: the "
+                       "parameter 2 is out of range (-1.79769e+308 to 1.79769e+308)"}),
     [](const ::testing::TestParamInfo<BrokenFileCase>& info) { return info.param.name; });
+
+// Ids that no entry before defines, and numbers that are no finite numbers, named by entry, line
+// and field. Blank and comment lines keep the line from following the entry's number.
+INSTANTIATE_TEST_SUITE_P(
+    Fields, BrokenFileTest,
+    ::testing::Values(
+        BrokenFileCase{"UndefinedOutNode", nullptr, "genome_undefined_node",
+                       "ERROR: genes/tarvo_start_genes has no valid gene entry 1, on line 5: its "
+                       "out node 9 is not defined by a node entry before it"},
+        BrokenFileCase{"UndefinedInNode", nullptr, "genome_undefined_in_node",
+                       "ERROR: genes/tarvo_start_genes has no valid gene entry 2, on line 9: its "
+                       "in node 4 is not defined by a node entry before it"},
+        BrokenFileCase{"UndefinedGeneTrait", nullptr, "genome_undefined_gene_trait",
+                       "ERROR: genes/tarvo_start_genes has no valid gene entry 1, on line 6: its "
+                       "trait 3 is not defined by a trait entry before it"},
+        BrokenFileCase{"UndefinedNodeTrait", nullptr, "genome_undefined_node_trait",
+                       "ERROR: genes/tarvo_start_genes has no valid node entry 2, on line 5: its "
+                       "trait 2 is not defined by a trait entry before it"},
+        BrokenFileCase{"NanInnovation", nullptr, "genome_nan_innovation",
+                       "ERROR: genes/tarvo_start_genes has no valid gene entry 2, on line 7: the "
+                       "innovation number is not a finite number"},
+        BrokenFileCase{"InfiniteWeight", nullptr, "genome_infinite_weight",
+                       "ERROR: genes/tarvo_start_genes has no valid gene entry 1, on line 5: the "
+                       "weight is not a finite number"},
+        BrokenFileCase{"InfiniteTraitParameter", nullptr, "genome_infinite_trait_parameter",
+                       "ERROR: genes/tarvo_start_genes has no valid trait entry 1, on line 2: the "
+                       "parameter 2 is not a finite number"}),
+    [](const ::testing::TestParamInfo<BrokenFileCase>& info) { return info.param.name; });
+
+// The repository's start genome with whole lines replaced, by their numbers; an empty
+// replacement deletes the line.
+std::string editedStartGenome(const std::map<int, std::string>& replacements) {
+    std::ifstream file(std::string(TARVO_SOURCE_DIR) + "/genes/tarvo_start_genes");
+    std::ostringstream text;
+    std::string line;
+    for (int number = 1; std::getline(file, line); ++number) {
+        const auto replacement = replacements.find(number);
+        if (replacement == replacements.end()) {
+            text << line << "\n";
+        } else if (!replacement->second.empty()) {
+            text << replacement->second << "\n";
+        }
+    }
+    return text.str();
+}
+
+struct EditedGenomeCase {
+    const char* name;
+    std::map<int, std::string> replacements;
+    const char* expectedError;
+};
+
+void PrintTo(const EditedGenomeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class EditedStartGenomeTest : public ::testing::TestWithParam<EditedGenomeCase> {};
+
+// Edits a user makes to the real genome, where entry numbers, ids and lines all differ: the line
+// says which entry is meant, and the message which field and id.
+TEST_P(EditedStartGenomeTest, ErrorNamesTheEntryItsLineAndTheField) {
+    const EditedGenomeCase c = GetParam();
+    ScratchDirectory directory;
+    directory.copyDefaults();
+    const std::string genome = editedStartGenome(c.replacements);
+    ASSERT_NE(genome, editedStartGenome({}));
+    directory.writeFile("genes/tarvo_start_genes", genome);
+
+    const TrainingRecord record = runTraining(smallTraining(1, 1, 4), directory.path());
+
+    EXPECT_EQ(linesStartingWith(record.lines(), "ERROR: "),
+              std::vector<std::string>{c.expectedError});
+    EXPECT_TRUE(linesStartingWith(record.lines(), "Beginning of Generation ").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, EditedStartGenomeTest,
+    ::testing::Values(
+        EditedGenomeCase{"LastGeneToAnUndefinedNode",
+                         {{193, "gene 1 15 99 0 0 165 0 1"}},
+                         "ERROR: genes/tarvo_start_genes has no valid gene entry 165, on line 193: "
+                         "its out node 99 is not defined by a node entry before it"},
+        EditedGenomeCase{"NodeRenumberedOntoTheOneBefore",
+                         {{27, "node 24 0 0 2"}},
+                         "ERROR: genes/tarvo_start_genes has no valid gene entry 136, on line 164: "
+                         "its out node 25 is not defined by a node entry before it"},
+        EditedGenomeCase{
+            "NodeIdAfterTheFirstNodeIsDeleted",
+            {{3, ""}, {28, "node 1000000001 0 0 2"}},
+            "ERROR: genes/tarvo_start_genes has no valid node entry 25, on line 27: "
+            "the node id is out of range (-2147483648 to 1000000000, to leave room for "
+            "the nodes that evolution adds)"},
+        EditedGenomeCase{"LastInnovationNotANumber",
+                         {{193, "gene 1 15 26 0 0 nan 0 1"}},
+                         "ERROR: genes/tarvo_start_genes has no valid gene entry 165, on line 193: "
+                         "the innovation number is not a finite number"},
+        EditedGenomeCase{"LastInnovationInfinite",
+                         {{193, "gene 1 15 26 0 0 inf 0 1"}},
+                         "ERROR: genes/tarvo_start_genes has no valid gene entry 165, on line 193: "
+                         "the innovation number is not a finite number"}),
+    [](const ::testing::TestParamInfo<EditedGenomeCase>& info) { return info.param.name; });
 
 // The repository's start genome with its last node (26) numbered node and its last gene's
 // innovation number (165) written as innovation; the genes that name node 26 follow it.
@@ -230,14 +344,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RenumberedCase{"NodeThousand", "1000", "165", nullptr},
         RenumberedCase{"LargestNodeAndInnovation", "1000000000", "1e12", nullptr},
-        RenumberedCase{"NodeLargestInt", "2147483647", "165",
-                       "ERROR: genes/tarvo_start_genes has no valid node entry 26: the node id is "
-                       "out of range (-2147483648 to 1000000000, to leave room for the nodes that "
-                       "evolution adds)"},
-        RenumberedCase{"InnovationTenToTheTwenty", "26", "1e20",
-                       "ERROR: genes/tarvo_start_genes has no valid gene entry 165: the innovation "
-                       "number is out of range (-1e+12 to 1e+12, to leave room for the genes that "
-                       "evolution adds)"}),
+        RenumberedCase{
+            "NodeLargestInt", "2147483647", "165",
+            "ERROR: genes/tarvo_start_genes has no valid node entry 26, on line 28: the "
+            "node id is out of range (-2147483648 to 1000000000, to leave room for the nodes that "
+            "evolution adds)"},
+        RenumberedCase{
+            "InnovationTenToTheTwenty", "26", "1e20",
+            "ERROR: genes/tarvo_start_genes has no valid gene entry 165, on line 193: the "
+            "innovation number is out of range (-1e+12 to 1e+12, to leave room for the genes that "
+            "evolution adds)"}),
     [](const ::testing::TestParamInfo<RenumberedCase>& info) { return info.param.name; });
 
 class DistinctLinksTest : public ::testing::TestWithParam<const char*> {};
