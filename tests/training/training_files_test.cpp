@@ -438,6 +438,9 @@ TEST_P(CannotOpenTest, TrainingSaysWhereItLookedAndWhy) {
     EXPECT_TRUE(linesStartingWith(record.lines(), "Beginning of Generation ").empty());
     ASSERT_GE(record.lines().size(), 3u);
     EXPECT_EQ(record.lines()[record.lines().size() - 2], "   Finished Training");
+    EXPECT_EQ(record.progressValues(), std::vector<int>{0});
+    ASSERT_FALSE(record.notifications.empty());
+    EXPECT_EQ(record.notifications.back().first, NOTIFY_FINISHED);
     if (special != nullptr) {
         EXPECT_FALSE(special->readerWasReleased()) << "the training waited in the open of a FIFO";
     }
