@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -19,6 +20,8 @@
 #include "common/graphics/LightSource.h"
 
 namespace {
+
+using Vertex = std::array<float, 3>;
 
 struct Bounds {
     float min[3] = {1e9f, 1e9f, 1e9f};
@@ -53,15 +56,20 @@ class DrawingTest : public ::testing::Test {
         }
     }
 
-    // The object's polygons in scene coordinates, through the feedback buffer.
+    // Every vertex of the polygons that `draw` sends, in scene coordinates, through the feedback
+    // buffer: each vertex once per polygon that holds it.
     template <typename Draw>
-    Bounds capture(Draw draw) {
+    std::vector<Vertex> capturedVertices(Draw draw) {
         std::vector<GLfloat> buffer(1 << 16);
         glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D, buffer.data());
         glRenderMode(GL_FEEDBACK);
         draw();
         const GLint used = glRenderMode(GL_RENDER);
-        Bounds b;
+        std::vector<Vertex> vertices;
+        if (used < 0) {
+            ADD_FAILURE() << "feedback buffer of " << buffer.size() << " values overflowed";
+            return vertices;
+        }
         for (GLint i = 0; i < used;) {
             const GLint token = static_cast<GLint>(buffer[i++]);
             if (token != GL_POLYGON_TOKEN) {
@@ -71,14 +79,23 @@ class DrawingTest : public ::testing::Test {
             const int n = static_cast<int>(buffer[i++]);
             for (int v = 0; v < n; ++v, i += 3) {
                 // Window x, y in 0..kSize; window depth 0..1 maps to z from +kHalf to -kHalf.
-                const float p[3] = {buffer[i] - kHalf, buffer[i + 1] - kHalf,
-                                    (0.5f - buffer[i + 2]) * 2 * kHalf};
-                for (int a = 0; a < 3; ++a) {
-                    b.min[a] = std::min(b.min[a], p[a]);
-                    b.max[a] = std::max(b.max[a], p[a]);
-                }
-                ++b.vertices;
+                vertices.push_back(
+                    {buffer[i] - kHalf, buffer[i + 1] - kHalf, (0.5f - buffer[i + 2]) * 2 * kHalf});
             }
+        }
+        return vertices;
+    }
+
+    // The object's polygons in scene coordinates, through the feedback buffer.
+    template <typename Draw>
+    Bounds capture(Draw draw) {
+        Bounds b;
+        for (const Vertex& p : capturedVertices(draw)) {
+            for (int a = 0; a < 3; ++a) {
+                b.min[a] = std::min(b.min[a], p[a]);
+                b.max[a] = std::max(b.max[a], p[a]);
+            }
+            ++b.vertices;
         }
         return b;
     }
@@ -217,6 +234,61 @@ TEST_F(DrawingTest, HeadFillsItsDiscLitOnTheLightsSide) {
     const DiscComparison shown = compareWithLitSphere(drawnAsInTheWindow(head), kHeadRadius);
     EXPECT_EQ(shown.drawnOutside, 0);
     EXPECT_EQ(shown.wrongInside, 0) << "worst: " << shown.worst;
+}
+
+// Vertices nearer than this, in scene units, are one vertex sent with several polygons.
+constexpr float kSameVertex = 1e-3f;
+
+// The distinct vertices of `sent`, grouped into rings of equal z, from the lowest z up.
+std::vector<std::vector<Vertex>> ringsAlongZ(const std::vector<Vertex>& sent) {
+    std::vector<Vertex> distinct;
+    for (const Vertex& v : sent) {
+        const bool seen = std::any_of(distinct.begin(), distinct.end(), [&](const Vertex& d) {
+            return std::abs(d[0] - v[0]) < kSameVertex && std::abs(d[1] - v[1]) < kSameVertex &&
+                   std::abs(d[2] - v[2]) < kSameVertex;
+        });
+        if (!seen) {
+            distinct.push_back(v);
+        }
+    }
+    std::sort(distinct.begin(), distinct.end(),
+              [](const Vertex& a, const Vertex& b) { return a[2] < b[2]; });
+    std::vector<std::vector<Vertex>> rings;
+    for (const Vertex& v : distinct) {
+        if (rings.empty() || v[2] - rings.back().back()[2] > kSameVertex) {
+            rings.emplace_back();
+        }
+        rings.back().push_back(v);
+    }
+    return rings;
+}
+
+// The head's tessellation, counted on its distinct vertices so that neither how the driver splits
+// quads into triangles nor their order matters: 20 stacks give 21 rings along the sphere's axis
+// (z), poles included, and 20 slices give 20 vertices on each ring between the poles.
+TEST_F(DrawingTest, HeadIsDrawnWithTwentySlicesAndTwentyStacks) {
+    constexpr size_t kSlices = 20;
+    constexpr size_t kStacks = 20;
+    // Nearly the whole view, so that neighbouring vertices lie at least a pixel apart.
+    constexpr float kRadius = 30;
+    ODESphere head(&sim, true, false, "", "", 0, 0, 0, kRadius);
+    glDisable(GL_CULL_FACE);
+    const std::vector<std::vector<Vertex>> rings =
+        ringsAlongZ(capturedVertices([&] { head.draw(); }));
+    ASSERT_GE(rings.size(), 2u);
+
+    EXPECT_EQ(rings.size(), kStacks + 1) << "stacks: rings from pole to pole";
+    for (const auto& pole : {rings.front(), rings.back()}) {
+        ASSERT_EQ(pole.size(), 1u) << "a pole at z " << pole[0][2];
+        EXPECT_NEAR(std::abs(pole[0][2]), kRadius, 1e-3f);
+        EXPECT_NEAR(std::hypot(pole[0][0], pole[0][1]), 0, 1e-3f);
+    }
+    std::vector<size_t> perRing;
+    for (size_t r = 1; r + 1 < rings.size(); ++r) {
+        perRing.push_back(rings[r].size());
+    }
+    EXPECT_EQ(perRing, std::vector<size_t>(perRing.size(), kSlices))
+        << "slices: vertices on each ring between the poles";
 }
 
 TEST_F(DrawingTest, HumanDrawsAllItsParts) {
