@@ -161,7 +161,7 @@ class EntryReader {
         return false;
     }
 
-    // Names the entry as the reader of it would have to find it.
+    // Records why the entry is not valid, naming it by its number and line.
     void invalid(const std::string& why) { mProblem = "has no valid " + entry() + ": " + why; }
 
     const std::string& problem() const { return mProblem; }
@@ -202,7 +202,7 @@ class EntryReader {
 // The line that each offset of a text lies on, for offsets asked in increasing order.
 class LineCounter {
   public:
-    LineCounter(const std::string& text) : mText(text) {}
+    explicit LineCounter(const std::string& text) : mText(text) {}
 
     int lineAt(std::streamoff offset) {
         const std::size_t end = offset < 0 ? mText.size() : static_cast<std::size_t>(offset);
