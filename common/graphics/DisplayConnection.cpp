@@ -150,15 +150,24 @@ bool openDisplayWithRetries(const std::function<bool()>& tryOpen, std::string& p
     const auto start = std::chrono::steady_clock::now();
     auto pause = times.firstPause;
     while (!tryOpen()) {
-        if (probeDisplayServer(display.c_str(), &problem) == DisplayServer::Missing) {
+        const DisplayServer now = probeDisplayServer(display.c_str(), &problem);
+        if (now == DisplayServer::Missing) {
             return false;  // went away while we tried
         }
         const auto left = times.total - std::chrono::duration_cast<std::chrono::milliseconds>(
                                             std::chrono::steady_clock::now() - start);
         if (left <= std::chrono::milliseconds::zero()) {
-            problem = "the X server at display " + PrintableText::escape(display) +
-                      " refused every connection for " + std::to_string(times.total.count()) +
-                      " ms";
+            const std::string name = PrintableText::escape(display);
+            const std::string total = std::to_string(times.total.count()) + " ms";
+            // Only a server seen listening has refused: a remote name that failed may have had
+            // none to answer.
+            if (now == DisplayServer::Listening) {
+                problem =
+                    "the X server at display " + name + " refused every connection for " + total;
+            } else {
+                problem = "no X server could be reached at display " + name + " in " + total +
+                          " of tries";
+            }
             return false;
         }
         std::this_thread::sleep_for(std::min(pause, left));

@@ -36,7 +36,7 @@ struct DisplayRetryTimes {
 // Calls `tryOpen` (one connection attempt, true on success) until it succeeds, pausing between
 // tries while the server of the DISPLAY environment variable is there or cannot be told. Returns
 // at once, without a try, when the server is missing or DISPLAY is no display name. On failure
-// `problem` receives one line.
+// `problem` receives one line; it says the server refused only where a local server listens.
 bool openDisplayWithRetries(const std::function<bool()>& tryOpen, std::string& problem,
                             const DisplayRetryTimes& times = DisplayRetryTimes());
 

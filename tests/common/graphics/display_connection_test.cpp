@@ -175,6 +175,33 @@ TEST(DisplayConnectionTest, OnlyValuesThatNameADisplayAreTried) {
     EXPECT_EQ(problem, std::string("bo\\x1b]0;gus\\x0a") + NO_DISPLAY_NAME);
 }
 
+// Nothing but a listening local server shows that one answered: a name the probe cannot tell
+// keeps its retries, and its failure claims no refusal.
+TEST(DisplayConnectionTest, NameWhoseServerNeverAnsweredIsNotSaidToRefuse) {
+    const struct {
+        std::string display;
+        std::string shown;
+    } cases[] = {
+        {"127.0.0.1:93", "127.0.0.1:93"},
+        {"remotehost:0.1", "remotehost:0.1"},
+        {"host\x01:0", "host\\x01:0"},
+    };
+    for (const auto& c : cases) {
+        ScopedEnv display("DISPLAY", c.display);
+        int tries = 0;
+        std::string problem;
+        EXPECT_FALSE(openDisplayWithRetries(
+            [&] {
+                ++tries;
+                return false;
+            },
+            problem, DisplayRetryTimes{30ms, 1ms}));
+        EXPECT_GT(tries, 1) << c.display;
+        EXPECT_EQ(problem,
+                  "no X server could be reached at display " + c.shown + " in 30 ms of tries");
+    }
+}
+
 TEST(DisplayConnectionTest, ServerThatGoesAwayBetweenTriesEndsTheRetries) {
     FakeXServer server;
     ASSERT_TRUE(server.running());
