@@ -12,12 +12,45 @@
 #include <cstring>
 #include <thread>
 
+#include "common/files/PrintableText.h"
 #include "common/graphics/SignalDispositions.h"
 
 // Last: its macros (None, Bool, ...) clash with other headers.
 #include <X11/Xlib.h>
 
 namespace {
+
+// Whether libX11 can read `display` as [PROTOCOL/][HOST]:NUMBER[.SCREEN]. Read as its parser
+// reads it, so that every name it takes is taken here: the last '/' ends the protocol, the last
+// ':' the host (IPv6 and DECnet hosts hold colons of their own), and NUMBER and SCREEN go through
+// strtoul. A name that starts with '/' can be a socket's path, which some libxcb builds take:
+// only a try can tell.
+bool isXDisplayName(const std::string& display) {
+    if (!display.empty() && display.front() == '/') {
+        return true;
+    }
+    const std::size_t slash = display.rfind('/');
+    const std::string name = slash == std::string::npos ? display : display.substr(slash + 1);
+    const std::size_t colon = name.rfind(':');
+    if (colon == std::string::npos) {
+        return false;
+    }
+    const char* number = name.c_str() + colon + 1;
+    char* end = nullptr;
+    std::strtoul(number, &end, 10);
+    if (end == number) {
+        return false;
+    }
+    if (*end == '\0') {
+        return true;
+    }
+    if (*end != '.') {
+        return false;
+    }
+    const char* screen = end + 1;
+    std::strtoul(screen, &end, 10);
+    return end != screen && *end == '\0';
+}
 
 // The display number of a DISPLAY value that names the local server (":N", ":N.S", "unix:N"),
 // or an empty string for any other form.
@@ -75,6 +108,13 @@ DisplayServer probeDisplayServer(const char* display, std::string* problem) {
         }
         return DisplayServer::Missing;
     }
+    if (!isXDisplayName(display)) {
+        if (problem != nullptr) {
+            *problem = PrintableText::escape(display) +
+                       " is not an X display name (one looks like HOST:NUMBER or :NUMBER)";
+        }
+        return DisplayServer::NotADisplayName;
+    }
     const std::string number = localDisplayNumber(display);
     if (number.empty()) {
         return DisplayServer::Unknown;
@@ -91,7 +131,7 @@ DisplayServer probeDisplayServer(const char* display, std::string* problem) {
     }
     if (abstract == SocketState::Absent && file == SocketState::Absent) {
         if (problem != nullptr) {
-            *problem = std::string("no X server at display ") + display;
+            *problem = "no X server at display " + PrintableText::escape(display);
         }
         return DisplayServer::Missing;
     }
@@ -102,21 +142,32 @@ bool openDisplayWithRetries(const std::function<bool()>& tryOpen, std::string& p
                             const DisplayRetryTimes& times) {
     const char* variable = std::getenv("DISPLAY");
     const std::string display = variable != nullptr ? variable : "";
-    if (probeDisplayServer(variable != nullptr ? display.c_str() : nullptr, &problem) ==
-        DisplayServer::Missing) {
+    const DisplayServer server =
+        probeDisplayServer(variable != nullptr ? display.c_str() : nullptr, &problem);
+    if (server == DisplayServer::Missing || server == DisplayServer::NotADisplayName) {
         return false;
     }
     const auto start = std::chrono::steady_clock::now();
     auto pause = times.firstPause;
     while (!tryOpen()) {
-        if (probeDisplayServer(display.c_str(), &problem) == DisplayServer::Missing) {
+        const DisplayServer now = probeDisplayServer(display.c_str(), &problem);
+        if (now == DisplayServer::Missing) {
             return false;  // went away while we tried
         }
         const auto left = times.total - std::chrono::duration_cast<std::chrono::milliseconds>(
                                             std::chrono::steady_clock::now() - start);
         if (left <= std::chrono::milliseconds::zero()) {
-            problem = "the X server at display " + display + " refused every connection for " +
-                      std::to_string(times.total.count()) + " ms";
+            const std::string name = PrintableText::escape(display);
+            const std::string total = std::to_string(times.total.count()) + " ms";
+            // Only a server seen listening has refused: a remote name that failed may have had
+            // none to answer.
+            if (now == DisplayServer::Listening) {
+                problem =
+                    "the X server at display " + name + " refused every connection for " + total;
+            } else {
+                problem = "no X server could be reached at display " + name + " in " + total +
+                          " of tries";
+            }
             return false;
         }
         std::this_thread::sleep_for(std::min(pause, left));

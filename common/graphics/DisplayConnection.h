@@ -3,7 +3,8 @@
 // An X server that is there can still fail a new client: Xvfb, when its last client leaves, resets
 // and drops every connection still in set-up; a server with many clients connecting at once does
 // the same now and then. A try a moment later succeeds. A display whose server is missing fails
-// every try, so that case must end at once instead of waiting out the retries.
+// every try, and so does a DISPLAY value that is no display name: those cases end at once instead
+// of waiting out the retries.
 #ifndef TARVO_COMMON_GRAPHICS_DISPLAYCONNECTION_H
 #define TARVO_COMMON_GRAPHICS_DISPLAYCONNECTION_H
 
@@ -15,13 +16,14 @@ struct _XDisplay;
 
 // What can be told about the X server of a DISPLAY value without talking X to it.
 enum class DisplayServer {
-    Missing,    // DISPLAY unset, or no server listens on the local socket it names
-    Listening,  // a server accepts connections on the local socket
-    Unknown,    // a remote or unusual display name: only a real connection can tell
+    Missing,          // DISPLAY unset, or no server listens on the local socket it names
+    NotADisplayName,  // libX11 cannot read the value as a display name, so no try can succeed
+    Listening,        // a server accepts connections on the local socket
+    Unknown,          // a remote or unusual display name: only a real connection can tell
 };
 
-// Looks at the server of `display` (a DISPLAY value, null for none). When it is missing,
-// `problem` (if given) receives one line saying why.
+// Looks at the server of `display` (a DISPLAY value, null for none). When it is missing or the
+// value is no display name, `problem` (if given) receives one line saying why.
 DisplayServer probeDisplayServer(const char* display, std::string* problem = nullptr);
 
 // How long a busy server is given: pauses start at `firstPause` and double, and no pause starts
@@ -33,7 +35,8 @@ struct DisplayRetryTimes {
 
 // Calls `tryOpen` (one connection attempt, true on success) until it succeeds, pausing between
 // tries while the server of the DISPLAY environment variable is there or cannot be told. Returns
-// at once, without a try, when the server is missing. On failure `problem` receives one line.
+// at once, without a try, when the server is missing or DISPLAY is no display name. On failure
+// `problem` receives one line; it says the server refused only where a local server listens.
 bool openDisplayWithRetries(const std::function<bool()>& tryOpen, std::string& problem,
                             const DisplayRetryTimes& times = DisplayRetryTimes());
 

@@ -154,6 +154,7 @@ TEST(ProgramStart, WithoutAServerTheProgramEndsAtOnceSayingWhy) {
     const held_display::HeldDisplay held(held_display::HeldDisplay::Server::Missing);
     ASSERT_TRUE(held.held());
     const std::string missing = held.display();
+    const std::string noName = " is not an X display name (one looks like HOST:NUMBER or :NUMBER)";
     const struct {
         std::vector<std::string> environment;
         std::vector<std::string> arguments;
@@ -163,6 +164,9 @@ TEST(ProgramStart, WithoutAServerTheProgramEndsAtOnceSayingWhy) {
         {{"-u", "DISPLAY"}, {}, "no X display: DISPLAY is not set"},
         // The display the toolkit's option names is the one looked for.
         {{"-u", "DISPLAY"}, {"--display=" + missing}, "no X server at display " + missing},
+        // No try could reach a display by these names: no retries either.
+        {{"-u", "DISPLAY"}, {"--display=bogus"}, "bogus" + noName},
+        {{"DISPLAY=host:abc"}, {}, "host:abc" + noName},
     };
     for (const char* path : {TARVO_PROGRAM, TARVO_GA_PROGRAM}) {
         for (const auto& c : cases) {

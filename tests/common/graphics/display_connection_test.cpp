@@ -1,6 +1,6 @@
-// Reaching the X display: a busy server is given time, a missing one fails at once, and SDL is
-// kept away from its text-terminal drivers. A stand-in server listens where libX11 looks for
-// display N, so that these tests need no X server.
+// Reaching the X display: a busy server is given time, a missing one or a value that is no
+// display name fails at once, and SDL is kept away from its text-terminal drivers. A stand-in
+// server listens where libX11 looks for display N, so that these tests need no X server.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +12,9 @@
 #include "common/graphics/DisplayConnection.h"
 #include "tests/support/held_display.h"
 #include "tests/support/scoped_env.h"
+
+// xcb_parse_display is libX11's own reading of a display name.
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -95,6 +98,110 @@ TEST(DisplayConnectionTest, MissingServerFailsWithoutATry) {
     }
 }
 
+// Whether libX11 can read `display` as a display name.
+bool libX11ReadsDisplayName(const std::string& display) {
+    char* host = nullptr;
+    int number = 0;
+    int screen = 0;
+    const bool read = xcb_parse_display(display.c_str(), &host, &number, &screen) != 0;
+    std::free(host);
+    return read;
+}
+
+constexpr char NO_DISPLAY_NAME[] =
+    " is not an X display name (one looks like HOST:NUMBER or :NUMBER)";
+
+// Every form libX11 reads gets its try; any other value ends before one, since none could work.
+// Only names whose server the probe cannot tell are used besides the stand-in's: their try is the
+// test's own and reaches nobody.
+TEST(DisplayConnectionTest, OnlyValuesThatNameADisplayAreTried) {
+    FakeXServer server;
+    ASSERT_TRUE(server.running());
+    const std::string d = server.display();
+    const struct {
+        std::string display;
+        bool tried;
+    } cases[] = {
+        {d, true},
+        {d + ".1", true},
+        {"unix" + d, true},
+        {"host:0", true},
+        {"host:0.0", true},
+        {"[::1]:0", true},
+        {"::1:0", true},
+        {"host::0", true},  // DECnet
+        {"tcp/localhost:0", true},
+        {"/tmp/launch-x/org.xquartz:0", true},
+        {"host:+7", true},  // libX11 reads the number with strtoul
+        // A socket's path, which some libxcb builds take.
+        {"/tmp/.X11-unix/X0", true},
+        {"bogus", false},
+        {"bogus:", false},
+        {":x", false},
+        {"host:abc", false},
+        {":", false},
+        {"::", false},
+        {":0.", false},
+        {":0.x", false},
+        {":0.1.2", false},
+        {":0 ", false},
+        {"tcp/", false},
+        {"tcp/bogus", false},
+        // Not tried even where a server listens.
+        {d + "x", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.display);
+        EXPECT_TRUE(c.tried || !libX11ReadsDisplayName(c.display)) << "libX11 reads it";
+        ScopedEnv display("DISPLAY", c.display);
+        int tries = 0;
+        std::string problem = "stale";
+        EXPECT_EQ(openDisplayWithRetries(
+                      [&] {
+                          ++tries;
+                          return true;
+                      },
+                      problem, QUICK_PAUSES),
+                  c.tried);
+        EXPECT_EQ(tries, c.tried ? 1 : 0);
+        EXPECT_EQ(problem, c.tried ? "" : c.display + NO_DISPLAY_NAME);
+        EXPECT_EQ(probeDisplayServer(c.display.c_str()) == DisplayServer::NotADisplayName,
+                  !c.tried);
+    }
+    // The value reaches the terminal and the log: shown as printable text.
+    ScopedEnv unprintable("DISPLAY", "bo\x1b]0;gus\n");
+    std::string problem;
+    EXPECT_FALSE(openDisplayWithRetries([] { return true; }, problem));
+    EXPECT_EQ(problem, std::string("bo\\x1b]0;gus\\x0a") + NO_DISPLAY_NAME);
+}
+
+// Nothing but a listening local server shows that one answered: a name the probe cannot tell
+// keeps its retries, and its failure claims no refusal.
+TEST(DisplayConnectionTest, NameWhoseServerNeverAnsweredIsNotSaidToRefuse) {
+    const struct {
+        std::string display;
+        std::string shown;
+    } cases[] = {
+        {"127.0.0.1:93", "127.0.0.1:93"},
+        {"remotehost:0.1", "remotehost:0.1"},
+        {"host\x01:0", "host\\x01:0"},
+    };
+    for (const auto& c : cases) {
+        ScopedEnv display("DISPLAY", c.display);
+        int tries = 0;
+        std::string problem;
+        EXPECT_FALSE(openDisplayWithRetries(
+            [&] {
+                ++tries;
+                return false;
+            },
+            problem, DisplayRetryTimes{30ms, 1ms}));
+        EXPECT_GT(tries, 1) << c.display;
+        EXPECT_EQ(problem,
+                  "no X server could be reached at display " + c.shown + " in 30 ms of tries");
+    }
+}
+
 TEST(DisplayConnectionTest, ServerThatGoesAwayBetweenTriesEndsTheRetries) {
     FakeXServer server;
     ASSERT_TRUE(server.running());
@@ -127,8 +234,8 @@ TEST(DisplayConnectionTest, ProbeTellsListeningMissingAndUnknownDisplays) {
         // Only a real connection can tell for these: they get the retries.
         {"remotehost" + d, DisplayServer::Unknown},
         {"/tmp/launch-x/org.xquartz:0", DisplayServer::Unknown},
-        {":abc", DisplayServer::Unknown},
-        {"nocolon", DisplayServer::Unknown},
+        {":abc", DisplayServer::NotADisplayName},
+        {"nocolon", DisplayServer::NotADisplayName},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(probeDisplayServer(c.display.c_str()), c.expected) << c.display;
