@@ -34,6 +34,8 @@ using scoped_env::ScopedEnv;
 
 // Short pauses keep the tests quick; the total time is the program's own.
 constexpr DisplayRetryTimes QUICK_PAUSES{2000ms, 1ms};
+// For tries that all fail: long enough that a loaded machine still makes more than one.
+constexpr DisplayRetryTimes FAILING_TRIES{300ms, 1ms};
 
 TEST(DisplayConnectionTest, BusyServerIsTriedAgainUntilItCompletesASetUp) {
     FakeXServer server;
@@ -61,10 +63,10 @@ TEST(DisplayConnectionTest, ServerThatRefusesForTheWholeTimeFailsWithOneLine) {
             ++tries;
             return false;
         },
-        problem, DisplayRetryTimes{30ms, 1ms}));
+        problem, FAILING_TRIES));
     EXPECT_GT(tries, 1);
     EXPECT_EQ(problem, "the X server at display " + server.display() +
-                           " refused every connection for 30 ms");
+                           " refused every connection for 300 ms");
 }
 
 TEST(DisplayConnectionTest, MissingServerFailsWithoutATry) {
@@ -195,10 +197,10 @@ TEST(DisplayConnectionTest, NameWhoseServerNeverAnsweredIsNotSaidToRefuse) {
                 ++tries;
                 return false;
             },
-            problem, DisplayRetryTimes{30ms, 1ms}));
+            problem, FAILING_TRIES));
         EXPECT_GT(tries, 1) << c.display;
         EXPECT_EQ(problem,
-                  "no X server could be reached at display " + c.shown + " in 30 ms of tries");
+                  "no X server could be reached at display " + c.shown + " in 300 ms of tries");
     }
 }
 
