@@ -162,7 +162,10 @@ class EntryReader {
     }
 
     // Records why the entry is not valid, naming it by its number and line.
-    void invalid(const std::string& why) { mProblem = "has no valid " + entry() + ": " + why; }
+    const std::string& invalid(const std::string& why) {
+        mProblem = "has no valid " + entry() + ": " + why;
+        return mProblem;
+    }
 
     const std::string& problem() const { return mProblem; }
 
@@ -218,10 +221,9 @@ class LineCounter {
     int mLine = 1;
 };
 
-// "its out node 99 is not defined by a node entry before it", or "" when ids holds id. A trait id
-// of 0 names no trait.
+// "its out node 99 is not defined by a node entry before it", or "" when ids holds id.
 std::string undefinedId(const std::set<int>& ids, int id, const char* field, const char* kind) {
-    if (ids.count(id) != 0 || (id == 0 && std::string(kind) == "trait")) {
+    if (ids.count(id) != 0) {
         return "";
     }
     return std::string("its ") + field + " " + std::to_string(id) + " is not defined by a " + kind +
@@ -272,7 +274,8 @@ std::string TrainingFiles::findGenomeProblem(const std::string& text, std::size_
     std::istringstream in(text);
     in.seekg(static_cast<std::streamoff>(bodyStart));
     LineCounter lines(text);
-    std::set<int> traits;
+    // A trait id of 0 names no trait, so it is always defined.
+    std::set<int> traits{0};
     std::set<int> nodes;
     int traitEntries = 0;
     int nodeEntries = 0;
@@ -316,8 +319,7 @@ std::string TrainingFiles::findGenomeProblem(const std::string& text, std::size_
             }
             const std::string undefined = undefinedId(traits, trait, "trait", "trait");
             if (!undefined.empty()) {
-                entry.invalid(undefined);
-                return entry.problem();
+                return entry.invalid(undefined);
             }
             nodes.insert(id);
         } else if (word == "gene") {
@@ -342,8 +344,7 @@ std::string TrainingFiles::findGenomeProblem(const std::string& text, std::size_
                                                  undefinedId(nodes, from, "in node", "node"),
                                                  undefinedId(nodes, to, "out node", "node")}) {
                 if (!undefined.empty()) {
-                    entry.invalid(undefined);
-                    return entry.problem();
+                    return entry.invalid(undefined);
                 }
             }
         }
