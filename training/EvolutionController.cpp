@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/Assert.h"
+#include "common/Ode/OdeMessages.h"
 #include "neat/neat_random.h"
 #include "training/FitnessFunction.h"
 #include "training/GraphicsController.h"
@@ -186,6 +187,9 @@ void EvolutionController::destroyFitnessFunction() {
         mFitnessFunction = nullptr;
     }
     delete fitnessFunction;
+    // One line for the whole training on the error stream, where ODE printed each message. Only
+    // a training reports: a benchmark or test that evaluates on its own keeps its output.
+    OdeMessages::reportAndRestart(std::cerr);
 }
 
 void EvolutionController::finishTraining() {

@@ -1,7 +1,5 @@
 #include "training/StandingFitnessFunction.h"
 
-#include <iostream>
-
 #include "common/Assert.h"
 #include "common/Ode/ODESimulator.h"
 #include "common/Ode/OdeMessages.h"
@@ -52,8 +50,6 @@ void StandingFitnessFunction::cleanupScene() {
     mWorld.reset();
     Scene::getInstance()->clear();
     mHumanPtr = nullptr;
-    // One line for the whole training on the error stream, where ODE printed each message.
-    OdeMessages::reportAndRestart(std::cerr);
 }
 
 int StandingFitnessFunction::getStepsLeft() const {

@@ -17,7 +17,7 @@ class OdeMessages {
     // Messages since the last startCounting.
     static long count();
     // Writes one line with the count and the first message to out when there was any, and starts
-    // a new count.
+    // a new count. The training driver calls it once, at the end of every training.
     static void reportAndRestart(std::ostream& out);
 
     // The handler that install gives ODE; public so that tests can feed it.

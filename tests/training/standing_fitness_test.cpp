@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/Ode/ODEHuman.h"
+#include "common/Ode/OdeMessages.h"
 #include "common/Ode/Scene.h"
 #include "neat/Genome.h"
 #include "neat/Network.h"
@@ -58,6 +59,20 @@ TEST(StandingFitnessFunctionTest, FastModeRunsWholePassesAndStoresTheScore) {
     }
     EXPECT_EQ(organism->fitness, static_cast<double>(result.fitness));
     EXPECT_GT(organism->fitness, 0.0);
+}
+
+// ODE's messages are summed up by the training alone: evaluations outside one, as a benchmark's,
+// leave the error stream to whoever runs them.
+TEST(StandingFitnessFunctionTest, EvaluationsOutsideATrainingWriteNothingToTheErrorStream) {
+    auto organism = organismFromStartGenome();
+    testing::internal::CaptureStderr();
+    {
+        StandingFitnessFunction fitness;
+        fitness.evaluate(organism.get());
+        // The rest pose makes ODE's solver report at the first step.
+        EXPECT_GT(OdeMessages::count(), 0);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(StandingFitnessFunctionTest, EveryEvaluationStartsFromTheStandingPose) {
