@@ -3,16 +3,20 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <tuple>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "common/files/InputFile.h"
 #include "common/files/PrintableText.h"
@@ -48,28 +52,90 @@ std::string cannotOpen(const std::string& path, const std::string& name,
            ": " + result.reason();
 }
 
-// Reads count values of type T; false when one is missing or malformed.
-template <typename T>
-bool readValues(std::istream& in, int count) {
-    T value{};
-    for (int i = 0; i < count; ++i) {
-        if (!(in >> value)) {
-            return false;
-        }
-    }
-    return true;
+// The engine's names of the parameters, in file order. The engine ignores the file's names, and a
+// file that ends early has none for the values it lacks.
+const char* const kParameterNames[] = {
+    "trait_mutation_threshold",
+    "trait_mutation_power",
+    "reserved_param_3",
+    "reserved_param_4",
+    "weight_mutation_power",
+    "reserved_param_6",
+    "disjoint_coeff",
+    "excess_coeff",
+    "weight_diff_coeff",
+    "compat_thresh",
+    "youth_boost",
+    "survival_fraction",
+    "p_mutate_only",
+    "p_mutate_random_trait",
+    "p_mutate_link_trait",
+    "p_mutate_node_trait",
+    "p_mutate_link_weights",
+    "p_toggle_enable",
+    "p_reenable",
+    "p_add_node",
+    "p_add_link",
+    "p_interspecies_mate",
+    "p_mate_uniform",
+    "p_mate_average",
+    "p_mate_single_point",
+    "p_mate_only",
+    "p_recurrent_only",
+    "pop_size",
+    "stagnation_age",
+    "add_link_tries",
+    "reserved_param_31",
+    "babies_stolen",
+    "run_count",
+};
+static_assert(std::size(kParameterNames) == NUM_NEAT_PARAMS, "one name for each parameter");
+
+// The saved form of a UTF-8 byte order mark, which no reader here skips.
+const char kByteOrderMark[] = "\xef\xbb\xbf";
+
+std::string wholeText(std::istream& in) {
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
+
+// The offset the stream reads next, also once an extraction has met the end of the text.
+std::streamoff readOffset(std::istream& in) {
+    return in.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
+}
+
+// The line that each offset of a text lies on, for offsets asked in increasing order. As in an
+// editor, LF, CRLF and a lone CR (old Mac files) each end one line.
+class LineCounter {
+  public:
+    explicit LineCounter(const std::string& text) : mText(text) {}
+
+    int lineAt(std::streamoff offset) {
+        const std::size_t end = offset < 0 ? mText.size() : static_cast<std::size_t>(offset);
+        for (; mCounted < end && mCounted < mText.size(); ++mCounted) {
+            const char c = mText[mCounted];
+            const bool afterCr = mCounted > 0 && mText[mCounted - 1] == '\r';
+            mLine += c == '\r' || (c == '\n' && !afterCr) ? 1 : 0;
+        }
+        return mLine;
+    }
+
+    // The line of the word just extracted from in, which reads this text.
+    int lineOfWord(std::istream& in, const std::string& word) {
+        return lineAt(readOffset(in) - static_cast<std::streamoff>(word.size()));
+    }
+
+  private:
+    const std::string& mText;
+    std::size_t mCounted = 0;
+    int mLine = 1;
+};
 
 enum class ValueStatus { kValid, kMalformed, kOutOfRange };
 
-// One value of type T that fills its whole word: "20.5" is no whole number, and the engine's reader
-// would take its ".5" for the next name and shift every later value.
+// Whether word is one value of type T that fills it whole: "20.5" is no whole number, and the
+// engine's reader would take its ".5" for the next name and shift every later value.
 template <typename T>
-ValueStatus readWholeWord(std::istream& in) {
-    std::string word;
-    if (!(in >> word)) {
-        return ValueStatus::kMalformed;
-    }
+ValueStatus wordStatus(const std::string& word) {
     std::istringstream field(word);
     T value{};
     if (!(field >> value)) {
@@ -83,9 +149,14 @@ ValueStatus readWholeWord(std::istream& in) {
                                                          : ValueStatus::kMalformed;
 }
 
-// What a value of type T must be, for the reasons the parameter check gives.
+// What a value of type T must be, for the reasons the parameter check gives; empty when word is
+// one.
 template <typename T>
-std::string expectedValue(ValueStatus status, const char* kind) {
+std::string expectedValue(const std::string& word, const char* kind) {
+    const ValueStatus status = wordStatus<T>(word);
+    if (status == ValueStatus::kValid) {
+        return "";
+    }
     if (status == ValueStatus::kOutOfRange) {
         std::ostringstream text;
         text << "the " << kind << " is out of range (" << std::numeric_limits<T>::lowest() << " to "
@@ -93,6 +164,38 @@ std::string expectedValue(ValueStatus status, const char* kind) {
         return text.str();
     }
     return std::string("a ") + kind + " is expected";
+}
+
+// "ends after 20 of 33 values: value 21 (p_add_node) is missing"
+std::string missingParameter(int index) {
+    return "ends after " + std::to_string(index) + " of " + std::to_string(NUM_NEAT_PARAMS) +
+           " values: value " + std::to_string(index + 1) + " (" + kParameterNames[index] +
+           ") is missing";
+}
+
+// What is wrong with the parameter file's text, or the empty string when nothing is.
+std::string findParameterProblem(const std::string& text) {
+    std::istringstream in(text);
+    LineCounter lines(text);
+    for (int index = 0; index < NUM_NEAT_PARAMS; ++index) {
+        std::string name;
+        std::string value;
+        if (!(in >> name)) {
+            return index == 0 ? "is empty" : missingParameter(index);
+        }
+        if (!(in >> value)) {
+            return missingParameter(index);
+        }
+        const std::string expected = index < NUM_DOUBLE_PARAMS
+                                         ? expectedValue<double>(value, "number")
+                                         : expectedValue<int>(value, "whole number");
+        if (!expected.empty()) {
+            return "has no valid value " + std::to_string(index + 1) + " (" +
+                   PrintableText::escape(name) + "), on line " +
+                   std::to_string(lines.lineOfWord(in, value)) + ": " + expected;
+        }
+    }
+    return "";
 }
 
 // Bounds that leave room for what evolution adds to the start genome. The engine counts node ids
@@ -129,18 +232,30 @@ bool spellsNonFinite(const std::string& word) {
     return !word.empty() && *end == '\0' && !std::isfinite(value) && errno != ERANGE;
 }
 
+// Where an entry stands in the start genome's file: its kind, its number among the entries of that
+// kind (from 1), and the line it begins on. The line tells which entry is meant where the number
+// could be taken for an id.
+struct EntryPlace {
+    const char* kind;
+    int number;
+    int line;
+
+    std::string named() const {
+        return std::string(kind) + " entry " + std::to_string(number) + ", on line " +
+               std::to_string(line);
+    }
+};
+
 // Reads the numbers of one entry in turn, as the engine's reader does, and describes the first one
-// that is missing, malformed or out of range. Entries are numbered per kind from 1, and the line
-// tells which one is meant where the number could be taken for an id.
+// that is missing, malformed or out of range.
 class EntryReader {
   public:
-    EntryReader(std::istream& in, const char* kind, int number, int line)
-        : mIn(in), mKind(kind), mNumber(number), mLine(line) {}
+    EntryReader(std::istream& in, const EntryPlace& place) : mIn(in), mPlace(place) {}
 
     template <typename T>
     bool read(T& value, const std::string& field, const Range<T>& range = Range<T>()) {
         value = T{};
-        const std::streamoff start = mIn.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
+        const std::streamoff start = readOffset(mIn);
         const bool extracted = static_cast<bool>(mIn >> value);
         if (extracted && value >= range.lowest && value <= range.highest) {
             return true;
@@ -161,20 +276,15 @@ class EntryReader {
         return false;
     }
 
-    // Records why the entry is not valid, naming it by its number and line.
+    // Records why the entry is not valid, naming it by its place.
     const std::string& invalid(const std::string& why) {
-        mProblem = "has no valid " + entry() + ": " + why;
+        mProblem = "has no valid " + mPlace.named() + ": " + why;
         return mProblem;
     }
 
     const std::string& problem() const { return mProblem; }
 
   private:
-    std::string entry() const {
-        return std::string(mKind) + " entry " + std::to_string(mNumber) + ", on line " +
-               std::to_string(mLine);
-    }
-
     // The word that begins at offset, or the empty string when the text ends before one.
     std::string wordAt(std::streamoff offset) {
         std::string word;
@@ -191,34 +301,13 @@ class EntryReader {
             invalid("the " + field + " is not a finite number");
             return;
         }
-        mProblem = "has a malformed " + entry() + ": the " + field + " " +
+        mProblem = "has a malformed " + mPlace.named() + ": the " + field + " " +
                    (word.empty() ? "is missing" : notAValue<T>());
     }
 
     std::istream& mIn;
-    const char* mKind;
-    int mNumber;
-    int mLine;
+    EntryPlace mPlace;
     std::string mProblem;
-};
-
-// The line that each offset of a text lies on, for offsets asked in increasing order.
-class LineCounter {
-  public:
-    explicit LineCounter(const std::string& text) : mText(text) {}
-
-    int lineAt(std::streamoff offset) {
-        const std::size_t end = offset < 0 ? mText.size() : static_cast<std::size_t>(offset);
-        for (; mCounted < end && mCounted < mText.size(); ++mCounted) {
-            mLine += mText[mCounted] == '\n' ? 1 : 0;
-        }
-        return mLine;
-    }
-
-  private:
-    const std::string& mText;
-    std::size_t mCounted = 0;
-    int mLine = 1;
 };
 
 // "its out node 99 is not defined by a node entry before it", or "" when ids holds id.
@@ -235,6 +324,210 @@ const Range<int> kStartNodeIds{std::numeric_limits<int>::lowest(), MAX_START_NOD
 const Range<double> kStartInnovations{-MAX_START_INNOVATION, MAX_START_INNOVATION,
                                       "to leave room for the genes that evolution adds"};
 
+// Walks the genome text from just after its id the way the engine's reader does, and keeps the
+// place of each gene entry, for what is found wrong only once the engine has read the genome.
+class GenomeScan {
+  public:
+    GenomeScan(const std::string& text, std::streamoff bodyStart) : mIn(text), mLines(text) {
+        mIn.seekg(bodyStart);
+    }
+
+    // The empty string when the text holds a complete genome, otherwise what is wrong.
+    std::string problem() {
+        std::string word;
+        while (mIn >> word) {
+            if (word == "genomeend") {
+                int id = 0;
+                return (mIn >> id) ? "" : "ends inside its genomeend entry";
+            }
+            const std::string entryProblem = readEntry(word);
+            if (!entryProblem.empty()) {
+                return entryProblem;
+            }
+        }
+        return "ends before genomeend";
+    }
+
+    // In file order, one for each gene entry read.
+    const std::vector<EntryPlace>& genes() const { return mGenes; }
+
+  private:
+    // Reads what follows word, which the engine's reader skips unless it opens an entry.
+    std::string readEntry(const std::string& word) {
+        if (word == "/*") {
+            return skipComment();
+        }
+        if (word == "trait") {
+            return readTrait({"trait", ++mTraitEntries, mLines.lineOfWord(mIn, word)});
+        }
+        if (word == "node") {
+            return readNode({"node", ++mNodeEntries, mLines.lineOfWord(mIn, word)});
+        }
+        if (word == "gene") {
+            const int number = static_cast<int>(mGenes.size()) + 1;
+            mGenes.push_back({"gene", number, mLines.lineOfWord(mIn, word)});
+            return readGene(mGenes.back());
+        }
+        return "";
+    }
+
+    std::string skipComment() {
+        std::string word;
+        while ((mIn >> word) && word != "*/") {
+        }
+        return mIn ? "" : "ends inside a comment";
+    }
+
+    std::string readTrait(const EntryPlace& place) {
+        EntryReader entry(mIn, place);
+        int id = 0;
+        if (!entry.read(id, "trait id")) {
+            return entry.problem();
+        }
+        for (int k = 1; k <= TRAIT_PARAMS_PER_ENTRY; ++k) {
+            double parameter = 0.0;
+            if (!entry.read(parameter, "parameter " + std::to_string(k))) {
+                return entry.problem();
+            }
+        }
+        mTraits.insert(id);
+        return "";
+    }
+
+    std::string readNode(const EntryPlace& place) {
+        EntryReader entry(mIn, place);
+        int id = 0;
+        int trait = 0;
+        int type = 0;
+        int placement = 0;
+        if (!entry.read(id, "node id", kStartNodeIds) || !entry.read(trait, "trait id") ||
+            !entry.read(type, "type") || !entry.read(placement, "placement")) {
+            return entry.problem();
+        }
+        const std::string undefined = undefinedId(mTraits, trait, "trait", "trait");
+        if (!undefined.empty()) {
+            return entry.invalid(undefined);
+        }
+        mNodes.insert(id);
+        return "";
+    }
+
+    std::string readGene(const EntryPlace& place) {
+        EntryReader entry(mIn, place);
+        int trait = 0;
+        int from = 0;
+        int to = 0;
+        double weight = 0.0;
+        int recurrent = 0;
+        double innovation = 0.0;
+        double mutation = 0.0;
+        bool enabled = false;
+        if (!entry.read(trait, "trait id") || !entry.read(from, "in node id") ||
+            !entry.read(to, "out node id") || !entry.read(weight, "weight") ||
+            !entry.read(recurrent, "recurrent flag") ||
+            !entry.read(innovation, "innovation number", kStartInnovations) ||
+            !entry.read(mutation, "mutation number") || !entry.read(enabled, "enabled flag")) {
+            return entry.problem();
+        }
+        // In the order the engine's reader looks them up.
+        for (const std::string& undefined : {undefinedId(mTraits, trait, "trait", "trait"),
+                                             undefinedId(mNodes, from, "in node", "node"),
+                                             undefinedId(mNodes, to, "out node", "node")}) {
+            if (!undefined.empty()) {
+                return entry.invalid(undefined);
+            }
+        }
+        return "";
+    }
+
+    std::istringstream mIn;
+    LineCounter mLines;
+    // A trait id of 0 names no trait, so it is always defined.
+    std::set<int> mTraits{0};
+    std::set<int> mNodes;
+    int mTraitEntries = 0;
+    int mNodeEntries = 0;
+    std::vector<EntryPlace> mGenes;
+};
+
+// What is wrong with the start genome's opening, before its body; empty when nothing.
+std::string findOpeningProblem(const std::string& text, std::istream& in, int& id) {
+    // Glued to the first word, the mark would read as no genomestart.
+    if (text.compare(0, std::strlen(kByteOrderMark), kByteOrderMark) == 0) {
+        return "begins with a UTF-8 byte order mark, which the genome reader does not take; save "
+               "the file without it";
+    }
+    std::string keyword;
+    if (!(in >> keyword)) {
+        return "is empty";
+    }
+    if (keyword != "genomestart" || !(in >> id)) {
+        return "does not begin with genomestart and a genome id";
+    }
+    return "";
+}
+
+// The first two genes in file order whose links join the same in node and out node with the same
+// recurrent flag, by their index, if any.
+std::optional<std::pair<std::size_t, std::size_t>> findDuplicateLinks(const Genome& genome) {
+    using LinkKey = std::tuple<int, int, bool>;
+    std::map<LinkKey, std::size_t> firstGene;
+    for (std::size_t k = 0; k < genome.genes.size(); ++k) {
+        const Link* link = genome.genes[k]->link;
+        const LinkKey key(link->in_node->node_id, link->out_node->node_id, link->is_recurrent);
+        const auto inserted = firstGene.emplace(key, k);
+        if (!inserted.second) {
+            return std::make_pair(inserted.first->second, k);
+        }
+    }
+    return std::nullopt;
+}
+
+// "has gene entries 3 and 14, on lines 18 and 29 (innovation numbers 3 and 14) that both join ..."
+std::string describeDuplicate(const Genome& genome, const std::vector<EntryPlace>& genes,
+                              std::size_t first, std::size_t second) {
+    const Link* link = genome.genes[second]->link;
+    std::ostringstream text;
+    text << "has gene entries " << first + 1 << " and " << second + 1;
+    // The reader keeps the genes in file order, one for each gene entry.
+    if (second < genes.size()) {
+        text << ", on lines " << genes[first].line << " and " << genes[second].line;
+    }
+    text << " (innovation numbers " << genome.genes[first]->innovation_number << " and "
+         << genome.genes[second]->innovation_number << ") that both join node "
+         << link->in_node->node_id << " to node " << link->out_node->node_id << " as "
+         << (link->is_recurrent ? "recurrent" : "non-recurrent") << " links";
+    return text.str();
+}
+
+// What keeps a genome that was read from serving as the start genome; empty when nothing. genes
+// are the places of its gene entries.
+std::string findMisfit(const Genome& genome, const std::vector<EntryPlace>& genes) {
+    if (!genome.is_complete()) {
+        return "holds a genome that could not be read completely";
+    }
+    // Every copy of the start genome would report each pair of such links, with a print of the
+    // whole genome: output that grows with the square of the duplicates, times the population.
+    if (const auto duplicate = findDuplicateLinks(genome)) {
+        return describeDuplicate(genome, genes, duplicate->first, duplicate->second);
+    }
+    int sensors = 0;
+    int outputs = 0;
+    for (const Node* node : genome.nodes) {
+        sensors += node->type == SENSOR ? 1 : 0;
+        outputs += node->placement == OUTPUT ? 1 : 0;
+    }
+    if (sensors > TrainingFiles::MAX_START_SENSORS) {
+        return "has " + std::to_string(sensors) + " sensor nodes; the body supplies only " +
+               std::to_string(TrainingFiles::MAX_START_SENSORS);
+    }
+    if (outputs != TrainingFiles::REQUIRED_START_OUTPUTS) {
+        return "has " + std::to_string(outputs) + " output nodes; the body needs exactly " +
+               std::to_string(TrainingFiles::REQUIRED_START_OUTPUTS);
+    }
+    return "";
+}
+
 }  // namespace
 
 void TrainingFiles::printError(const std::string& displayName, const std::string& problem) {
@@ -248,108 +541,12 @@ bool TrainingFiles::checkParameterFile(const std::string& path, const std::strin
         printError(displayName, cannotOpen(path, displayName, opened));
         return false;
     }
-    for (int entry = 0; entry < NUM_NEAT_PARAMS; ++entry) {
-        std::string name;
-        if (!(in >> name)) {
-            printError(displayName, entry == 0 ? "is empty"
-                                               : "ends after " + std::to_string(entry) + " of " +
-                                                     std::to_string(NUM_NEAT_PARAMS) + " values");
-            return false;
-        }
-        const bool wantsDouble = entry < NUM_DOUBLE_PARAMS;
-        const ValueStatus status = wantsDouble ? readWholeWord<double>(in) : readWholeWord<int>(in);
-        if (status != ValueStatus::kValid) {
-            printError(displayName, "has no valid value " + std::to_string(entry + 1) + " (" +
-                                        PrintableText::escape(name) + "): " +
-                                        (wantsDouble ? expectedValue<double>(status, "number")
-                                                     : expectedValue<int>(status, "whole number")));
-            return false;
-        }
+    const std::string problem = findParameterProblem(wholeText(in));
+    if (!problem.empty()) {
+        printError(displayName, problem);
+        return false;
     }
     return true;
-}
-
-std::string TrainingFiles::findGenomeProblem(const std::string& text, std::size_t bodyStart,
-                                             std::vector<int>& geneLines) {
-    std::istringstream in(text);
-    in.seekg(static_cast<std::streamoff>(bodyStart));
-    LineCounter lines(text);
-    // A trait id of 0 names no trait, so it is always defined.
-    std::set<int> traits{0};
-    std::set<int> nodes;
-    int traitEntries = 0;
-    int nodeEntries = 0;
-    std::string word;
-    while (in >> word) {
-        const auto line = [&] {
-            const std::streamoff end = in.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
-            return lines.lineAt(end - static_cast<std::streamoff>(word.size()));
-        };
-        if (word == "genomeend") {
-            return readValues<int>(in, 1) ? "" : "ends inside its genomeend entry";
-        }
-        if (word == "/*") {
-            while ((in >> word) && word != "*/") {
-            }
-            if (!in) {
-                return "ends inside a comment";
-            }
-        } else if (word == "trait") {
-            EntryReader entry(in, "trait", ++traitEntries, line());
-            int id = 0;
-            if (!entry.read(id, "trait id")) {
-                return entry.problem();
-            }
-            for (int k = 1; k <= TRAIT_PARAMS_PER_ENTRY; ++k) {
-                double parameter = 0.0;
-                if (!entry.read(parameter, "parameter " + std::to_string(k))) {
-                    return entry.problem();
-                }
-            }
-            traits.insert(id);
-        } else if (word == "node") {
-            EntryReader entry(in, "node", ++nodeEntries, line());
-            int id = 0;
-            int trait = 0;
-            int type = 0;
-            int placement = 0;
-            if (!entry.read(id, "node id", kStartNodeIds) || !entry.read(trait, "trait id") ||
-                !entry.read(type, "type") || !entry.read(placement, "placement")) {
-                return entry.problem();
-            }
-            const std::string undefined = undefinedId(traits, trait, "trait", "trait");
-            if (!undefined.empty()) {
-                return entry.invalid(undefined);
-            }
-            nodes.insert(id);
-        } else if (word == "gene") {
-            geneLines.push_back(line());
-            EntryReader entry(in, "gene", static_cast<int>(geneLines.size()), geneLines.back());
-            int trait = 0;
-            int from = 0;
-            int to = 0;
-            double weight = 0.0;
-            int recurrent = 0;
-            double innovation = 0.0;
-            double mutation = 0.0;
-            bool enabled = false;
-            if (!entry.read(trait, "trait id") || !entry.read(from, "in node id") ||
-                !entry.read(to, "out node id") || !entry.read(weight, "weight") ||
-                !entry.read(recurrent, "recurrent flag") ||
-                !entry.read(innovation, "innovation number", kStartInnovations) ||
-                !entry.read(mutation, "mutation number") || !entry.read(enabled, "enabled flag")) {
-                return entry.problem();
-            }
-            for (const std::string& undefined : {undefinedId(traits, trait, "trait", "trait"),
-                                                 undefinedId(nodes, from, "in node", "node"),
-                                                 undefinedId(nodes, to, "out node", "node")}) {
-                if (!undefined.empty()) {
-                    return entry.invalid(undefined);
-                }
-            }
-        }
-    }
-    return "ends before genomeend";
 }
 
 Genome* TrainingFiles::readStartGenome(const std::string& path, const std::string& displayName) {
@@ -359,94 +556,24 @@ Genome* TrainingFiles::readStartGenome(const std::string& path, const std::strin
         printError(displayName, cannotOpen(path, displayName, opened));
         return nullptr;
     }
-    const std::string text((std::istreambuf_iterator<char>(file)),
-                           std::istreambuf_iterator<char>());
+    const std::string text = wholeText(file);
     std::istringstream in(text);
-    std::string keyword;
     int id = 0;
-    if (!(in >> keyword)) {
-        printError(displayName, "is empty");
-        return nullptr;
+    std::string problem = findOpeningProblem(text, in, id);
+    GenomeScan scan(text, readOffset(in));
+    if (problem.empty()) {
+        problem = scan.problem();
     }
-    if (keyword != "genomestart" || !(in >> id)) {
-        printError(displayName, "does not begin with genomestart and a genome id");
-        return nullptr;
-    }
-    const std::streamoff bodyStart = in.tellg();
-    std::vector<int> geneLines;
-    const std::string problem =
-        bodyStart < 0 ? "ends before genomeend"
-                      : findGenomeProblem(text, static_cast<std::size_t>(bodyStart), geneLines);
     if (!problem.empty()) {
         printError(displayName, problem);
         return nullptr;
     }
-
     Genome* genome = new Genome(id, in);
-    const std::string misfit = findMisfit(*genome, geneLines);
+    const std::string misfit = findMisfit(*genome, scan.genes());
     if (!misfit.empty()) {
         printError(displayName, misfit);
         delete genome;
         return nullptr;
     }
     return genome;
-}
-
-std::string TrainingFiles::findMisfit(const Genome& genome, const std::vector<int>& geneLines) {
-    if (!genome.is_complete()) {
-        return "holds a genome that could not be read completely";
-    }
-    const std::string duplicate = findDuplicateLinks(genome, geneLines);
-    if (!duplicate.empty()) {
-        return duplicate;
-    }
-    int sensors = 0;
-    int outputs = 0;
-    for (const Node* node : genome.nodes) {
-        sensors += node->type == SENSOR ? 1 : 0;
-        outputs += node->placement == OUTPUT ? 1 : 0;
-    }
-    if (sensors > MAX_START_SENSORS) {
-        return "has " + std::to_string(sensors) + " sensor nodes; the body supplies only " +
-               std::to_string(MAX_START_SENSORS);
-    }
-    if (outputs != REQUIRED_START_OUTPUTS) {
-        return "has " + std::to_string(outputs) + " output nodes; the body needs exactly " +
-               std::to_string(REQUIRED_START_OUTPUTS);
-    }
-    return "";
-}
-
-std::string TrainingFiles::findDuplicateLinks(const Genome& genome,
-                                              const std::vector<int>& geneLines) {
-    // Every copy of the start genome would report each pair of such links, with a print of the
-    // whole genome: output that grows with the square of the duplicates, times the population.
-    using LinkKey = std::tuple<int, int, bool>;
-    std::map<LinkKey, std::size_t> firstGene;
-    for (std::size_t k = 0; k < genome.genes.size(); ++k) {
-        const Link* link = genome.genes[k]->link;
-        const LinkKey key(link->in_node->node_id, link->out_node->node_id, link->is_recurrent);
-        const auto inserted = firstGene.emplace(key, k);
-        if (!inserted.second) {
-            return describeDuplicate(genome, geneLines, inserted.first->second, k);
-        }
-    }
-    return "";
-}
-
-std::string TrainingFiles::describeDuplicate(const Genome& genome,
-                                             const std::vector<int>& geneLines, std::size_t first,
-                                             std::size_t second) {
-    const Link* link = genome.genes[second]->link;
-    std::ostringstream text;
-    text << "has gene entries " << first + 1 << " and " << second + 1;
-    // The reader keeps the genes in file order, one for each gene entry.
-    if (second < geneLines.size()) {
-        text << ", on lines " << geneLines[first] << " and " << geneLines[second] << ",";
-    }
-    text << " (innovation numbers " << genome.genes[first]->innovation_number << " and "
-         << genome.genes[second]->innovation_number << ") that both join node "
-         << link->in_node->node_id << " to node " << link->out_node->node_id << " as "
-         << (link->is_recurrent ? "recurrent" : "non-recurrent") << " links";
-    return text.str();
 }

@@ -5,9 +5,7 @@
 #ifndef TARVO_TRAINING_TRAININGFILES_H
 #define TARVO_TRAINING_TRAININGFILES_H
 
-#include <cstddef>
 #include <string>
-#include <vector>
 
 class Genome;
 
@@ -21,7 +19,7 @@ class TrainingFiles {
     // (the name a user knows it by), and tell that folder when the file cannot be opened.
 
     // True when the file at path holds the 33 name/value pairs of the engine's reader (27 numbers,
-    // then 6 whole numbers). Reports otherwise.
+    // then 6 whole numbers). Reports otherwise, with the line of the value at fault.
     static bool checkParameterFile(const std::string& path, const std::string& displayName);
 
     // The start genome at path, or null when the file is missing, malformed, holds a number out
@@ -32,18 +30,6 @@ class TrainingFiles {
     static Genome* readStartGenome(const std::string& path, const std::string& displayName);
 
   private:
-    // Walks the genome text from bodyStart, just after its id, the way the engine's reader does;
-    // the empty string when it holds a complete genome, otherwise what is wrong. geneLines
-    // receives the line of each gene entry read.
-    static std::string findGenomeProblem(const std::string& text, std::size_t bodyStart,
-                                         std::vector<int>& geneLines);
-    // What keeps a genome that was read from serving as the start genome; empty when nothing.
-    static std::string findMisfit(const Genome& genome, const std::vector<int>& geneLines);
-    // Two genes whose links join the same in node and out node with the same recurrent flag: the
-    // first such pair in file order, described with their lines, or the empty string.
-    static std::string findDuplicateLinks(const Genome& genome, const std::vector<int>& geneLines);
-    static std::string describeDuplicate(const Genome& genome, const std::vector<int>& geneLines,
-                                         std::size_t first, std::size_t second);
     static void printError(const std::string& displayName, const std::string& problem);
 };
 

@@ -77,26 +77,39 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BrokenFileCase{"EmptyParameters", "params_empty.ne", nullptr,
                        "ERROR: tarvo_params.ne is empty"},
+        // The file has no name for the values it lacks: the engine's name is given.
         BrokenFileCase{"ShortParameters", "params_only_doubles.ne", nullptr,
-                       "ERROR: tarvo_params.ne ends after 27 of 33 values"},
+                       "ERROR: tarvo_params.ne ends after 27 of 33 values: value 28 (pop_size) is "
+                       "missing"},
+        BrokenFileCase{"NameWithoutValue", "params_name_without_value.ne", nullptr,
+                       "ERROR: tarvo_params.ne ends after 1 of 33 values: value 2 "
+                       "(trait_mutation_power) is missing"},
         BrokenFileCase{"FractionalCount", "params_fractional_int.ne", nullptr,
-                       "ERROR: tarvo_params.ne has no valid value 30 (add_link_tries): a whole "
-                       "number is expected"},
+                       "ERROR: tarvo_params.ne has no valid value 30 (add_link_tries), on line 30: "
+                       "a whole number is expected"},
         BrokenFileCase{"WordForNumber", "params_word_for_number.ne", nullptr,
-                       "ERROR: tarvo_params.ne has no valid value 10 (compat_thresh): a number is "
-                       "expected"},
+                       "ERROR: tarvo_params.ne has no valid value 10 (compat_thresh), on line 10: "
+                       "a number is expected"},
+        BrokenFileCase{"ParametersAfterBlankLines", "params_blank_lines_on_top.ne", nullptr,
+                       "ERROR: tarvo_params.ne has no valid value 10 (compat_thresh), on line 12: "
+                       "a number is expected"},
+        // A lone CR ends a line, as in old Mac files; the blank line between counts too.
+        BrokenFileCase{
+            "ParametersWithLoneCrLineEnds", "params_lone_cr.ne", nullptr,
+            "ERROR: tarvo_params.ne has no valid value 2 (trait_mutation_power), on line "
+            "3: a number is expected"},
         BrokenFileCase{"WholeNumberTooLarge", "params_int_out_of_range.ne", nullptr,
-                       "ERROR: tarvo_params.ne has no valid value 28 (pop_size): the whole "
-                       "number is out of range (-2147483648 to 2147483647)"},
+                       "ERROR: tarvo_params.ne has no valid value 28 (pop_size), on line 28: the "
+                       "whole number is out of range (-2147483648 to 2147483647)"},
         BrokenFileCase{"WholeNumberTooSmall", "params_negative_int_out_of_range.ne", nullptr,
-                       "ERROR: tarvo_params.ne has no valid value 32 (babies_stolen): the whole "
-                       "number is out of range (-2147483648 to 2147483647)"},
+                       "ERROR: tarvo_params.ne has no valid value 32 (babies_stolen), on line 32: "
+                       "the whole number is out of range (-2147483648 to 2147483647)"},
         BrokenFileCase{"NumberTooLarge", "params_number_out_of_range.ne", nullptr,
-                       "ERROR: tarvo_params.ne has no valid value 5 (weight_mutation_power): the "
-                       "number is out of range (-1.79769e+308 to 1.79769e+308)"},
+                       "ERROR: tarvo_params.ne has no valid value 5 (weight_mutation_power), on "
+                       "line 5: the number is out of range (-1.79769e+308 to 1.79769e+308)"},
         BrokenFileCase{"NumberTooSmall", "params_negative_number_out_of_range.ne", nullptr,
-                       "ERROR: tarvo_params.ne has no valid value 11 (youth_boost): the number is "
-                       "out of range (-1.79769e+308 to 1.79769e+308)"},
+                       "ERROR: tarvo_params.ne has no valid value 11 (youth_boost), on line 11: "
+                       "the number is out of range (-1.79769e+308 to 1.79769e+308)"},
         BrokenFileCase{"EmptyGenome", nullptr, "genome_empty",
                        "ERROR: genes/tarvo_start_genes is empty"},
         BrokenFileCase{"NoGenomeStart", nullptr, "genome_no_start",
@@ -117,12 +130,12 @@ INSTANTIATE_TEST_SUITE_P(
                        "the recurrent flag is missing"},
         BrokenFileCase{"DuplicateLinks", nullptr, "genome_duplicate_links",
                        "ERROR: genes/tarvo_start_genes has gene entries 3 and 14, on lines 18 and "
-                       "29, (innovation numbers 3 and 14) that both join node 1 to node 5 as "
+                       "29 (innovation numbers 3 and 14) that both join node 1 to node 5 as "
                        "non-recurrent links"},
         // Recurrent values 1 and 2 are both recurrent to the reader.
         BrokenFileCase{"DuplicateRecurrentLinks", nullptr, "genome_duplicate_recurrent_links",
                        "ERROR: genes/tarvo_start_genes has gene entries 13 and 15, on lines 28 "
-                       "and 30, (innovation numbers 13 and 15) that both join node 13 to node 3 "
+                       "and 30 (innovation numbers 13 and 15) that both join node 13 to node 3 "
                        "as recurrent links"},
         BrokenFileCase{"TooManySensors", nullptr, "genome_sixteen_sensors",
                        "ERROR: genes/tarvo_start_genes has 16 sensor nodes; the body supplies "
@@ -187,10 +200,18 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFileCase{"UndefinedInNode", nullptr, "genome_undefined_in_node",
                        "ERROR: genes/tarvo_start_genes has no valid gene entry 2, on line 9: its "
                        "in node 4 is not defined by a node entry before it"},
+        // CRLF is one line end, not two; a lone CR ends a line too.
+        BrokenFileCase{"UndefinedInNodeWithCrlfLineEnds", nullptr, "genome_undefined_in_node_crlf",
+                       "ERROR: genes/tarvo_start_genes has no valid gene entry 2, on line 9: its "
+                       "in node 4 is not defined by a node entry before it"},
         BrokenFileCase{"UndefinedGeneTrait", nullptr, "genome_undefined_gene_trait",
                        "ERROR: genes/tarvo_start_genes has no valid gene entry 1, on line 6: its "
                        "trait 3 is not defined by a trait entry before it"},
         BrokenFileCase{"UndefinedNodeTrait", nullptr, "genome_undefined_node_trait",
+                       "ERROR: genes/tarvo_start_genes has no valid node entry 2, on line 5: its "
+                       "trait 2 is not defined by a trait entry before it"},
+        BrokenFileCase{"UndefinedNodeTraitWithLoneCrLineEnds", nullptr,
+                       "genome_undefined_node_trait_lone_cr",
                        "ERROR: genes/tarvo_start_genes has no valid node entry 2, on line 5: its "
                        "trait 2 is not defined by a trait entry before it"},
         BrokenFileCase{"NanInnovation", nullptr, "genome_nan_innovation",
@@ -274,7 +295,38 @@ INSTANTIATE_TEST_SUITE_P(
         EditedGenomeCase{"LastInnovationInfinite",
                          {{193, "gene 1 15 26 0 0 inf 0 1"}},
                          "ERROR: genes/tarvo_start_genes has no valid gene entry 165, on line 193: "
-                         "the innovation number is not a finite number"}),
+                         "the innovation number is not a finite number"},
+        // Only a word that is all of an infinity's spelling is one.
+        EditedGenomeCase{"LastWeightInfx",
+                         {{193, "gene 1 15 26 infx 0 165 0 1"}},
+                         "ERROR: genes/tarvo_start_genes has a malformed gene entry 165, on line "
+                         "193: the weight is not a number"},
+        // NaN and infinities are named only where a number with a fraction is expected.
+        EditedGenomeCase{
+            "LastNodeTraitNan",
+            {{28, "node 26 nan 0 2"}},
+            "ERROR: genes/tarvo_start_genes has a malformed node entry 26, on line 28: "
+            "the trait id is not a whole number"},
+        EditedGenomeCase{"LastEnabledFlagAWord",
+                         {{193, "gene 1 15 26 0 0 165 0 yes"}},
+                         "ERROR: genes/tarvo_start_genes has a malformed gene entry 165, on line "
+                         "193: the enabled flag is not 0 or 1"},
+        // Of several undefined ids, the one the engine's reader looks up first: trait, in node,
+        // out node.
+        EditedGenomeCase{"LastGeneToAnUndefinedTraitAndNodes",
+                         {{193, "gene 7 98 99 0 0 165 0 1"}},
+                         "ERROR: genes/tarvo_start_genes has no valid gene entry 165, on line 193: "
+                         "its trait 7 is not defined by a trait entry before it"},
+        EditedGenomeCase{"LastGeneBetweenUndefinedNodes",
+                         {{193, "gene 1 98 99 0 0 165 0 1"}},
+                         "ERROR: genes/tarvo_start_genes has no valid gene entry 165, on line 193: "
+                         "its in node 98 is not defined by a node entry before it"},
+        // As some editors save it: the engine's reader would take the mark for part of the word.
+        EditedGenomeCase{
+            "ByteOrderMark",
+            {{1, "\xef\xbb\xbfgenomestart 1"}},
+            "ERROR: genes/tarvo_start_genes begins with a UTF-8 byte order mark, which "
+            "the genome reader does not take; save the file without it"}),
     [](const ::testing::TestParamInfo<EditedGenomeCase>& info) { return info.param.name; });
 
 // The repository's start genome with its last node (26) numbered node and its last gene's
@@ -533,8 +585,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ControlBytesCase{"ParameterName", "params_control_bytes.ne", nullptr,
                          "ERROR: tarvo_params.ne has no valid value 2 "
-                         "(\\x1b[2J\\x1b]0;owned\\x07\\xff\\xc3(\\x7f\\xc2\\x9b): a number is "
-                         "expected"},
+                         "(\\x1b[2J\\x1b]0;owned\\x07\\xff\\xc3(\\x7f\\xc2\\x9b), on line 2: a "
+                         "number is expected"},
         ControlBytesCase{"GenomeComment", nullptr, "genome_control_bytes",
                          "K\xc3\xa4rki \\x1b[31mred\\x1b[0m \\x08\\x08 \\xfe\\xe2\\x82 "}),
     [](const ::testing::TestParamInfo<ControlBytesCase>& info) { return info.param.name; });

@@ -1,0 +1,1 @@
+trait_mutation_threshold 0.5trait_mutation_power one
