@@ -76,6 +76,42 @@ int* const neat_int_params[NUM_NEAT_INT_PARAMS] = {
     &pop_size, &stagnation_age, &add_link_tries, &reserved_param_31, &babies_stolen, &run_count,
 };
 
+const char* const neat_param_names[NUM_NEAT_PARAMS] = {
+    "trait_mutation_threshold",
+    "trait_mutation_power",
+    "reserved_param_3",
+    "reserved_param_4",
+    "weight_mutation_power",
+    "reserved_param_6",
+    "disjoint_coeff",
+    "excess_coeff",
+    "weight_diff_coeff",
+    "compat_thresh",
+    "youth_boost",
+    "survival_fraction",
+    "p_mutate_only",
+    "p_mutate_random_trait",
+    "p_mutate_link_trait",
+    "p_mutate_node_trait",
+    "p_mutate_link_weights",
+    "p_toggle_enable",
+    "p_reenable",
+    "p_add_node",
+    "p_add_link",
+    "p_interspecies_mate",
+    "p_mate_uniform",
+    "p_mate_average",
+    "p_mate_single_point",
+    "p_mate_only",
+    "p_recurrent_only",
+    "pop_size",
+    "stagnation_age",
+    "add_link_tries",
+    "reserved_param_31",
+    "babies_stolen",
+    "run_count",
+};
+
 namespace {
 
 // Skips one name, then reads a value. The stream's own extraction would store 0 on failure; the

@@ -49,6 +49,9 @@ inline constexpr int NUM_NEAT_INT_PARAMS = NUM_NEAT_PARAMS - NUM_NEAT_DOUBLE_PAR
 // The parameters in file order, for code that walks all of them.
 extern double* const neat_double_params[NUM_NEAT_DOUBLE_PARAMS];
 extern int* const neat_int_params[NUM_NEAT_INT_PARAMS];
+// Their names, in the same order: the file's own words before the values are ignored, so messages
+// about a value name it by these.
+extern const char* const neat_param_names[NUM_NEAT_PARAMS];
 
 // Sets every parameter to 0, except run_count, which becomes 1.
 void reset_neat_parameters();

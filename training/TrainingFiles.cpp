@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int NUM_DOUBLE_PARAMS = 27;
 constexpr int TRAIT_PARAMS_PER_ENTRY = 8;
 // No file, no permission, or a directory, FIFO or device where the file should be.
 const char kCannotOpen[] = "cannot be opened as a file";
@@ -51,45 +50,6 @@ std::string cannotOpen(const std::string& path, const std::string& name,
     return std::string(kCannotOpen) + " in " + PrintableText::escape(searchedFolder(path, name)) +
            ": " + result.reason();
 }
-
-// The engine's names of the parameters, in file order. The engine ignores the file's names, and a
-// file that ends early has none for the values it lacks.
-const char* const kParameterNames[] = {
-    "trait_mutation_threshold",
-    "trait_mutation_power",
-    "reserved_param_3",
-    "reserved_param_4",
-    "weight_mutation_power",
-    "reserved_param_6",
-    "disjoint_coeff",
-    "excess_coeff",
-    "weight_diff_coeff",
-    "compat_thresh",
-    "youth_boost",
-    "survival_fraction",
-    "p_mutate_only",
-    "p_mutate_random_trait",
-    "p_mutate_link_trait",
-    "p_mutate_node_trait",
-    "p_mutate_link_weights",
-    "p_toggle_enable",
-    "p_reenable",
-    "p_add_node",
-    "p_add_link",
-    "p_interspecies_mate",
-    "p_mate_uniform",
-    "p_mate_average",
-    "p_mate_single_point",
-    "p_mate_only",
-    "p_recurrent_only",
-    "pop_size",
-    "stagnation_age",
-    "add_link_tries",
-    "reserved_param_31",
-    "babies_stolen",
-    "run_count",
-};
-static_assert(std::size(kParameterNames) == NUM_NEAT_PARAMS, "one name for each parameter");
 
 // The saved form of a UTF-8 byte order mark, which no reader here skips.
 const char kByteOrderMark[] = "\xef\xbb\xbf";
@@ -169,7 +129,7 @@ std::string expectedValue(const std::string& word, const char* kind) {
 // "ends after 20 of 33 values: value 21 (p_add_node) is missing"
 std::string missingParameter(int index) {
     return "ends after " + std::to_string(index) + " of " + std::to_string(NUM_NEAT_PARAMS) +
-           " values: value " + std::to_string(index + 1) + " (" + kParameterNames[index] +
+           " values: value " + std::to_string(index + 1) + " (" + neat_param_names[index] +
            ") is missing";
 }
 
@@ -186,7 +146,7 @@ std::string findParameterProblem(const std::string& text) {
         if (!(in >> value)) {
             return missingParameter(index);
         }
-        const std::string expected = index < NUM_DOUBLE_PARAMS
+        const std::string expected = index < NUM_NEAT_DOUBLE_PARAMS
                                          ? expectedValue<double>(value, "number")
                                          : expectedValue<int>(value, "whole number");
         if (!expected.empty()) {
