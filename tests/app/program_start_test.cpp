@@ -165,6 +165,9 @@ TEST(ProgramStart, WithoutAServerTheProgramEndsAtOnceSayingWhy) {
         {{"DISPLAY="}, {}, "no X display: DISPLAY is empty"},
         // The display the toolkit's option names is the one looked for.
         {{"-u", "DISPLAY"}, {"--display=" + missing}, "no X server at display " + missing},
+        {{"-u", "DISPLAY"},
+         {"--display="},
+         "no X display: --display= names none and DISPLAY is not set"},
         // No try could reach a display by these names: no retries either.
         {{"-u", "DISPLAY"}, {"--display=bogus"}, "bogus" + noName},
         {{"DISPLAY=host:abc"}, {}, "host:abc" + noName},
@@ -187,7 +190,7 @@ TEST(ProgramStart, WithoutAServerTheProgramEndsAtOnceSayingWhy) {
 }
 
 // The toolkit's standard option names the display in either spelling, over DISPLAY: unset, or
-// naming a display with no server.
+// naming a display with no server; "--display=" names none.
 TEST(ProgramStart, MainWindowOpensOnTheDisplayThatTheDisplayOptionNames) {
 #if !defined(TARVO_PROGRAM) || !defined(TARVO_GA_PROGRAM)
     GTEST_SKIP() << "the programs are not built";
@@ -204,6 +207,8 @@ TEST(ProgramStart, MainWindowOpensOnTheDisplayThatTheDisplayOptionNames) {
         {{"DISPLAY=" + held.display()}, {"--display", server.display()}},
         // libX11 reads the number with strtoul: the same display.
         {{"-u", "DISPLAY"}, {"--display=:0" + server.display().substr(1)}},
+        // An option that names none leaves DISPLAY to name it, as GTK does.
+        {{"DISPLAY=" + server.display()}, {"--display="}},
     };
     for (const char* path : {TARVO_PROGRAM, TARVO_GA_PROGRAM}) {
         for (const auto& c : cases) {
