@@ -9,10 +9,10 @@
 
 #include "common/graphics/DisplayConnection.h"
 
-std::string displayArgument(int argc, char** argv) {
+std::optional<std::string> displayArgument(int argc, char** argv) {
     static const char kOption[] = "--display";
     const std::size_t length = std::strlen(kOption);
-    std::string display;
+    std::optional<std::string> display;
     for (int index = 1; index < argc && std::strcmp(argv[index], "--") != 0; ++index) {
         const char* argument = argv[index];
         if (std::strcmp(argument, kOption) == 0 && index + 1 < argc) {
@@ -25,13 +25,13 @@ std::string displayArgument(int argc, char** argv) {
 }
 
 void useDisplayArgument(int argc, char** argv) {
-    const std::string display = displayArgument(argc, argv);
+    const std::string display = displayArgument(argc, argv).value_or("");
     if (!display.empty()) {
         setenv("DISPLAY", display.c_str(), 1);
     }
 }
 
-bool openToolkitDisplay() {
+bool openToolkitDisplay(const std::optional<std::string>& displayOption) {
     GdkDisplay* display = nullptr;
     std::string problem;
     const bool opened = openDisplayWithRetries(
@@ -41,6 +41,13 @@ bool openToolkitDisplay() {
         },
         problem);
     if (!opened) {
+        // DISPLAY alone is not why: the option the user gave named no display either.
+        const char* variable = std::getenv("DISPLAY");
+        if (displayOption.has_value() && displayOption->empty() &&
+            (variable == nullptr || *variable == '\0')) {
+            problem = std::string("no X display: --display= names none and DISPLAY ") +
+                      (variable == nullptr ? "is not set" : "is empty");
+        }
         std::fprintf(stderr, "The toolkit could not start: %s\n", problem.c_str());
         return false;
     }

@@ -3,21 +3,25 @@
 #ifndef TARVO_APP_TOOLKITDISPLAY_H
 #define TARVO_APP_TOOLKITDISPLAY_H
 
+#include <optional>
 #include <string>
 
 // The display named by the toolkit's standard option, as GTK reads it: "--display=NAME" or
-// "--display NAME", the last one before a "--". Empty when none names a display.
-std::string displayArgument(int argc, char** argv);
+// "--display NAME", the last one before a "--". None without the option (or without its value);
+// empty for "--display=", which names none, so that GTK too falls back to DISPLAY.
+std::optional<std::string> displayArgument(int argc, char** argv);
 
 // Makes the display that --display names the process's DISPLAY. The toolkit would read its option
 // only after its display was opened here, and SDL and the other X connections know nothing but
 // DISPLAY: so each of them goes to the display the user named. Without the option DISPLAY stays
-// as it is. Sets the environment, so main calls it before any thread starts.
+// as it is, and so it does when the option names none. Sets the environment, so main calls it
+// before any thread starts.
 void useDisplayArgument(int argc, char** argv);
 
 // Opens GTK's display of the DISPLAY variable through the shared retries and makes it GTK's
 // default, which the toolkit's start then takes instead of opening one of its own. On failure
-// writes one line saying why to the standard error stream and answers false.
-bool openToolkitDisplay();
+// writes one line saying why to the standard error stream and answers false. `displayOption` is
+// what displayArgument read: where it names none and DISPLAY names none either, the line says both.
+bool openToolkitDisplay(const std::optional<std::string>& displayOption = std::nullopt);
 
 #endif

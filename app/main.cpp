@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     // Before any thread runs: the environment is set here, not from the training thread.
     useDisplayArgument(argc, argv);
     preferX11VideoDriver();
-    if (!openToolkitDisplay()) {
+    if (!openToolkitDisplay(displayArgument(argc, argv))) {
         return 1;
     }
     return wxEntry(argc, argv);

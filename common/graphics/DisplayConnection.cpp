@@ -2,6 +2,7 @@
 
 #include <SDL/SDL.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "common/files/PrintableText.h"
@@ -20,55 +22,73 @@
 
 namespace {
 
-// Whether libX11 can read `display` as [PROTOCOL/][HOST]:NUMBER[.SCREEN]. Read as its parser
-// reads it, so that every name it takes is taken here: the last '/' ends the protocol, the last
-// ':' the host (IPv6 and DECnet hosts hold colons of their own), and NUMBER and SCREEN go through
-// strtoul. A name that starts with '/' can be a socket's path, which some libxcb builds take:
-// only a try can tell.
-bool isXDisplayName(const std::string& display) {
-    if (!display.empty() && display.front() == '/') {
-        return true;
-    }
+// A display name as libxcb reads [PROTOCOL/][HOST]:NUMBER[.SCREEN], the reading that libX11
+// uses: the last '/' ends the protocol, the last ':' the host (IPv6 and DECnet hosts hold colons
+// of their own), and NUMBER and SCREEN go through strtoul into an int, so that ":057" and
+// ":4294967353" are both display 57.
+struct DisplayName {
+    std::optional<std::string> protocol;
+    std::string host;
+    int number = 0;
+    int screen = 0;
+};
+
+std::optional<DisplayName> readDisplayName(const std::string& display) {
+    DisplayName read;
     const std::size_t slash = display.rfind('/');
+    if (slash != std::string::npos) {
+        read.protocol = display.substr(0, slash);
+    }
     const std::string name = slash == std::string::npos ? display : display.substr(slash + 1);
     const std::size_t colon = name.rfind(':');
     if (colon == std::string::npos) {
-        return false;
+        return std::nullopt;
     }
+    read.host = name.substr(0, colon);
     const char* number = name.c_str() + colon + 1;
     char* end = nullptr;
-    std::strtoul(number, &end, 10);
+    read.number = static_cast<int>(std::strtoul(number, &end, 10));
     if (end == number) {
-        return false;
+        return std::nullopt;
     }
     if (*end == '\0') {
-        return true;
+        return read;
     }
     if (*end != '.') {
-        return false;
+        return std::nullopt;
     }
     const char* screen = end + 1;
-    std::strtoul(screen, &end, 10);
-    return end != screen && *end == '\0';
+    read.screen = static_cast<int>(std::strtoul(screen, &end, 10));
+    if (end == screen || *end != '\0') {
+        return std::nullopt;
+    }
+    return read;
 }
 
-// The display number of a DISPLAY value that names the local server (":N", ":N.S", "unix:N"),
-// or an empty string for any other form.
-std::string localDisplayNumber(const std::string& display) {
-    const std::size_t colon = display.rfind(':');
-    if (colon == std::string::npos) {
-        return "";
+// Whether libxcb connects to `name` through the local socket of its number: with the protocol
+// "unix", or with none and no host but "unix". Any other protocol with no host fails every try.
+bool isLocal(const DisplayName& name) {
+    if (name.protocol.has_value()) {
+        return *name.protocol == "unix";
     }
-    const std::string host = display.substr(0, colon);
-    if (!host.empty() && host != "unix") {
-        return "";
+    return name.host.empty() || name.host == "unix";
+}
+
+bool isSocket(const std::string& path) {
+    struct stat status = {};
+    return stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
+}
+
+// Whether `display` is the path of a socket, with or without a ".SCREEN" after it: libxcb built
+// for launchd connects to such a value, where other builds read it as any other name.
+bool isSocketPath(const std::string& display) {
+    if (isSocket(display)) {
+        return true;
     }
-    std::string number = display.substr(colon + 1);
-    number = number.substr(0, number.find('.'));
-    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
-        return "";
-    }
-    return number;
+    const std::size_t dot = display.rfind('.');
+    return dot != std::string::npos && dot + 1 < display.size() &&
+           display.find_first_not_of("0123456789", dot + 1) == std::string::npos &&
+           isSocket(display.substr(0, dot));
 }
 
 enum class SocketState { Listening, Absent, Other };
@@ -104,23 +124,28 @@ SocketState probeSocket(const std::string& path, bool abstract) {
 DisplayServer probeDisplayServer(const char* display, std::string* problem) {
     if (display == nullptr || *display == '\0') {
         if (problem != nullptr) {
-            *problem = "no X display: DISPLAY is not set";
+            *problem = display == nullptr ? "no X display: DISPLAY is not set"
+                                          : "no X display: DISPLAY is empty";
         }
         return DisplayServer::Missing;
     }
-    if (!isXDisplayName(display)) {
+    const std::optional<DisplayName> name = readDisplayName(display);
+    if (!name.has_value()) {
+        if (display[0] == '/' && isSocketPath(display)) {
+            return DisplayServer::Unknown;
+        }
         if (problem != nullptr) {
             *problem = PrintableText::escape(display) +
-                       " is not an X display name (one looks like HOST:NUMBER or :NUMBER)";
+                       " is not an X display name (one looks like HOST:NUMBER or :NUMBER)" +
+                       (display[0] == '/' ? ", nor the path of a socket" : "");
         }
         return DisplayServer::NotADisplayName;
     }
-    const std::string number = localDisplayNumber(display);
-    if (number.empty()) {
+    if (!isLocal(*name)) {
         return DisplayServer::Unknown;
     }
     // libX11 tries the abstract socket first, then the file.
-    const std::string path = "/tmp/.X11-unix/X" + number;
+    const std::string path = "/tmp/.X11-unix/X" + std::to_string(name->number);
     const SocketState abstract = probeSocket(path, true);
     if (abstract == SocketState::Listening) {
         return DisplayServer::Listening;
@@ -157,17 +182,10 @@ bool openDisplayWithRetries(const std::function<bool()>& tryOpen, std::string& p
         const auto left = times.total - std::chrono::duration_cast<std::chrono::milliseconds>(
                                             std::chrono::steady_clock::now() - start);
         if (left <= std::chrono::milliseconds::zero()) {
-            const std::string name = PrintableText::escape(display);
-            const std::string total = std::to_string(times.total.count()) + " ms";
-            // Only a server seen listening has refused: a remote name that failed may have had
-            // none to answer.
-            if (now == DisplayServer::Listening) {
-                problem =
-                    "the X server at display " + name + " refused every connection for " + total;
-            } else {
-                problem = "no X server could be reached at display " + name + " in " + total +
-                          " of tries";
-            }
+            // A server that refused, one without the screen asked for and a host that never
+            // answered look alike from here.
+            problem = "no connection to display " + PrintableText::escape(display) +
+                      " succeeded in " + std::to_string(times.total.count()) + " ms of tries";
             return false;
         }
         std::this_thread::sleep_for(std::min(pause, left));

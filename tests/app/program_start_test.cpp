@@ -162,11 +162,18 @@ TEST(ProgramStart, WithoutAServerTheProgramEndsAtOnceSayingWhy) {
     } cases[] = {
         {{"DISPLAY=" + missing}, {}, "no X server at display " + missing},
         {{"-u", "DISPLAY"}, {}, "no X display: DISPLAY is not set"},
+        {{"DISPLAY="}, {}, "no X display: DISPLAY is empty"},
         // The display the toolkit's option names is the one looked for.
         {{"-u", "DISPLAY"}, {"--display=" + missing}, "no X server at display " + missing},
+        {{"-u", "DISPLAY"},
+         {"--display="},
+         "no X display: --display= names none and DISPLAY is not set"},
         // No try could reach a display by these names: no retries either.
         {{"-u", "DISPLAY"}, {"--display=bogus"}, "bogus" + noName},
         {{"DISPLAY=host:abc"}, {}, "host:abc" + noName},
+        {{"DISPLAY=/no/such/socket"},
+         {},
+         "/no/such/socket" + noName + ", nor the path of a socket"},
     };
     for (const char* path : {TARVO_PROGRAM, TARVO_GA_PROGRAM}) {
         for (const auto& c : cases) {
@@ -183,7 +190,7 @@ TEST(ProgramStart, WithoutAServerTheProgramEndsAtOnceSayingWhy) {
 }
 
 // The toolkit's standard option names the display in either spelling, over DISPLAY: unset, or
-// naming a display with no server.
+// naming a display with no server; "--display=" names none.
 TEST(ProgramStart, MainWindowOpensOnTheDisplayThatTheDisplayOptionNames) {
 #if !defined(TARVO_PROGRAM) || !defined(TARVO_GA_PROGRAM)
     GTEST_SKIP() << "the programs are not built";
@@ -198,6 +205,10 @@ TEST(ProgramStart, MainWindowOpensOnTheDisplayThatTheDisplayOptionNames) {
     } cases[] = {
         {{"-u", "DISPLAY"}, {"--display=" + server.display()}},
         {{"DISPLAY=" + held.display()}, {"--display", server.display()}},
+        // libX11 reads the number with strtoul: the same display.
+        {{"-u", "DISPLAY"}, {"--display=:0" + server.display().substr(1)}},
+        // An option that names none leaves DISPLAY to name it, as GTK does.
+        {{"DISPLAY=" + server.display()}, {"--display="}},
     };
     for (const char* path : {TARVO_PROGRAM, TARVO_GA_PROGRAM}) {
         for (const auto& c : cases) {
@@ -217,6 +228,33 @@ TEST(ProgramStart, MainWindowOpensOnTheDisplayThatTheDisplayOptionNames) {
             }
             ASSERT_FALSE(shown) << "the window stayed after the program ended";
         }
+    }
+#endif
+}
+
+// A server that lacks the screen asked for fails every try after its set-up, as a refusing one
+// does: the retries run out, and the line claims neither.
+TEST(ProgramStart, ScreenThatTheServerLacksGetsTheTriesAndALineThatClaimsNoCause) {
+#if !defined(TARVO_PROGRAM) || !defined(TARVO_GA_PROGRAM)
+    GTEST_SKIP() << "the programs are not built";
+#else
+    SmallXServer server;
+    ASSERT_TRUE(server.running()) << "Xvfb did not start";
+    const std::string display = server.display() + ".3";
+    // Side by side, so that the two programs wait out their tries once.
+    std::vector<Program> programs;
+    for (const char* path : {TARVO_PROGRAM, TARVO_GA_PROGRAM}) {
+        programs.push_back(startWith({"-u", "DISPLAY"}, path, {"--display=" + display}));
+        ASSERT_GT(programs.back().pid, 0) << path;
+    }
+    for (const Program& program : programs) {
+        std::string output;
+        EXPECT_EQ(waitForEnd(program, output, 30s), 1) << output;
+        close(program.output);
+        EXPECT_NE(output.find("The toolkit could not start: no connection to display " + display +
+                              " succeeded in 2000 ms of tries\n"),
+                  std::string::npos)
+            << output;
     }
 #endif
 }

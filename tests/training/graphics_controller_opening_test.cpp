@@ -58,6 +58,10 @@ TEST(GraphicsControllerTest, UnusableDisplayFailsAtOnceWithOneLineAndNoTextDrive
     } displays[] = {
         {missing, "no X server at display " + missing},
         {"bogus", "bogus is not an X display name (one looks like HOST:NUMBER or :NUMBER)"},
+        {"", "no X display: DISPLAY is empty"},
+        {"/no/such/socket",
+         "/no/such/socket is not an X display name (one looks like HOST:NUMBER "
+         "or :NUMBER), nor the path of a socket"},
     };
     const std::optional<std::string> drivers[] = {"x11", std::nullopt};
     for (const auto& d : displays) {

@@ -3,7 +3,13 @@
 // server listens where libX11 looks for display N, so that these tests need no X server.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,23 +58,6 @@ TEST(DisplayConnectionTest, BusyServerIsTriedAgainUntilItCompletesASetUp) {
     }
 }
 
-TEST(DisplayConnectionTest, ServerThatRefusesForTheWholeTimeFailsWithOneLine) {
-    FakeXServer server;
-    ASSERT_TRUE(server.running());
-    ScopedEnv display("DISPLAY", server.display());
-    int tries = 0;
-    std::string problem;
-    EXPECT_FALSE(openDisplayWithRetries(
-        [&] {
-            ++tries;
-            return false;
-        },
-        problem, FAILING_TRIES));
-    EXPECT_GT(tries, 1);
-    EXPECT_EQ(problem, "the X server at display " + server.display() +
-                           " refused every connection for 300 ms");
-}
-
 TEST(DisplayConnectionTest, MissingServerFailsWithoutATry) {
     // Held while the test runs, so that no other test's stand-in server appears there.
     const HeldDisplay missing(HeldDisplay::Server::Missing);
@@ -79,10 +68,12 @@ TEST(DisplayConnectionTest, MissingServerFailsWithoutATry) {
         std::string problem;
     } cases[] = {
         {std::nullopt, "no X display: DISPLAY is not set"},
-        {"", "no X display: DISPLAY is not set"},
+        {"", "no X display: DISPLAY is empty"},
         {freeDisplay, "no X server at display " + freeDisplay},
         {freeDisplay + ".0", "no X server at display " + freeDisplay + ".0"},
         {"unix" + freeDisplay, "no X server at display unix" + freeDisplay},
+        {"unix/" + freeDisplay, "no X server at display unix/" + freeDisplay},
+        {":0" + freeDisplay.substr(1), "no X server at display :0" + freeDisplay.substr(1)},
     };
     for (const auto& c : cases) {
         ScopedEnv display("DISPLAY", c.display);
@@ -100,18 +91,61 @@ TEST(DisplayConnectionTest, MissingServerFailsWithoutATry) {
     }
 }
 
-// Whether libX11 can read `display` as a display name.
-bool libX11ReadsDisplayName(const std::string& display) {
+// The display number libX11 reads in `display`, none where it reads no display name.
+std::optional<int> libX11DisplayNumber(const std::string& display) {
     char* host = nullptr;
     int number = 0;
     int screen = 0;
     const bool read = xcb_parse_display(display.c_str(), &host, &number, &screen) != 0;
     std::free(host);
-    return read;
+    return read ? std::optional<int>(number) : std::nullopt;
 }
+
+// A socket file, a plain file and the folder that holds them, for values that start with '/'.
+class PathsOfEachKind {
+  public:
+    PathsOfEachKind() {
+        char folder[] = "/tmp/tarvo-display-test-XXXXXX";
+        if (mkdtemp(folder) == nullptr) {
+            return;
+        }
+        mFolder = folder;
+        std::ofstream(file()).put('x');
+        mSocket = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socketPath().c_str(), sizeof address.sun_path - 1);
+        mReady = mSocket >= 0 &&
+                 bind(mSocket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~PathsOfEachKind() {
+        if (mSocket >= 0) {
+            close(mSocket);
+        }
+        if (!mFolder.empty()) {
+            unlink(socketPath().c_str());
+            unlink(file().c_str());
+            rmdir(mFolder.c_str());
+        }
+    }
+    PathsOfEachKind(const PathsOfEachKind&) = delete;
+    PathsOfEachKind& operator=(const PathsOfEachKind&) = delete;
+
+    bool ready() const { return mReady; }
+    const std::string& folder() const { return mFolder; }
+    std::string socketPath() const { return mFolder + "/socket"; }
+    std::string file() const { return mFolder + "/file"; }
+
+  private:
+    std::string mFolder;
+    int mSocket = -1;
+    bool mReady = false;
+};
 
 constexpr char NO_DISPLAY_NAME[] =
     " is not an X display name (one looks like HOST:NUMBER or :NUMBER)";
+constexpr char NO_DISPLAY_NAME_NOR_SOCKET[] =
+    " is not an X display name (one looks like HOST:NUMBER or :NUMBER), nor the path of a socket";
 
 // Every form libX11 reads gets its try; any other value ends before one, since none could work.
 // Only names whose server the probe cannot tell are used besides the stand-in's: their try is the
@@ -120,9 +154,12 @@ TEST(DisplayConnectionTest, OnlyValuesThatNameADisplayAreTried) {
     FakeXServer server;
     ASSERT_TRUE(server.running());
     const std::string d = server.display();
+    const PathsOfEachKind paths;
+    ASSERT_TRUE(paths.ready());
     const struct {
         std::string display;
         bool tried;
+        const char* notTried = NO_DISPLAY_NAME;
     } cases[] = {
         {d, true},
         {d + ".1", true},
@@ -133,10 +170,18 @@ TEST(DisplayConnectionTest, OnlyValuesThatNameADisplayAreTried) {
         {"::1:0", true},
         {"host::0", true},  // DECnet
         {"tcp/localhost:0", true},
+        // Read as any other name: the protocol "/tmp/launch-x" and the host "org.xquartz".
         {"/tmp/launch-x/org.xquartz:0", true},
         {"host:+7", true},  // libX11 reads the number with strtoul
-        // A socket's path, which some libxcb builds take.
-        {"/tmp/.X11-unix/X0", true},
+        // A socket's path, with or without a screen, which libxcb builds for launchd take.
+        {paths.socketPath(), true},
+        {paths.socketPath() + ".1", true},
+        // No socket there, and no display name either.
+        {"/", false, NO_DISPLAY_NAME_NOR_SOCKET},
+        {"/no/such/socket", false, NO_DISPLAY_NAME_NOR_SOCKET},
+        {paths.folder(), false, NO_DISPLAY_NAME_NOR_SOCKET},
+        {paths.file(), false, NO_DISPLAY_NAME_NOR_SOCKET},
+        {paths.file() + ".1", false, NO_DISPLAY_NAME_NOR_SOCKET},
         {"bogus", false},
         {"bogus:", false},
         {":x", false},
@@ -154,7 +199,7 @@ TEST(DisplayConnectionTest, OnlyValuesThatNameADisplayAreTried) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.display);
-        EXPECT_TRUE(c.tried || !libX11ReadsDisplayName(c.display)) << "libX11 reads it";
+        EXPECT_TRUE(c.tried || !libX11DisplayNumber(c.display)) << "libX11 reads it";
         ScopedEnv display("DISPLAY", c.display);
         int tries = 0;
         std::string problem = "stale";
@@ -166,7 +211,7 @@ TEST(DisplayConnectionTest, OnlyValuesThatNameADisplayAreTried) {
                       problem, QUICK_PAUSES),
                   c.tried);
         EXPECT_EQ(tries, c.tried ? 1 : 0);
-        EXPECT_EQ(problem, c.tried ? "" : c.display + NO_DISPLAY_NAME);
+        EXPECT_EQ(problem, c.tried ? "" : c.display + c.notTried);
         EXPECT_EQ(probeDisplayServer(c.display.c_str()) == DisplayServer::NotADisplayName,
                   !c.tried);
     }
@@ -177,13 +222,20 @@ TEST(DisplayConnectionTest, OnlyValuesThatNameADisplayAreTried) {
     EXPECT_EQ(problem, std::string("bo\\x1b]0;gus\\x0a") + NO_DISPLAY_NAME);
 }
 
-// Nothing but a listening local server shows that one answered: a name the probe cannot tell
-// keeps its retries, and its failure claims no refusal.
-TEST(DisplayConnectionTest, NameWhoseServerNeverAnsweredIsNotSaidToRefuse) {
+// A server that refuses every try, one that lacks the screen asked for (libX11 fails it after the
+// set-up) and a host that never answers all fail the same way from here: the retries go on for
+// each, and their end claims no cause.
+TEST(DisplayConnectionTest, TriesThatAllFailSayOnlyThatNoneSucceeded) {
+    FakeXServer server;
+    ASSERT_TRUE(server.running());
+    const std::string d = server.display();
     const struct {
         std::string display;
         std::string shown;
     } cases[] = {
+        {d, d},
+        {d + ".3", d + ".3"},
+        {"unix/" + d, "unix/" + d},
         {"127.0.0.1:93", "127.0.0.1:93"},
         {"remotehost:0.1", "remotehost:0.1"},
         {"host\x01:0", "host\\x01:0"},
@@ -199,8 +251,7 @@ TEST(DisplayConnectionTest, NameWhoseServerNeverAnsweredIsNotSaidToRefuse) {
             },
             problem, FAILING_TRIES));
         EXPECT_GT(tries, 1) << c.display;
-        EXPECT_EQ(problem,
-                  "no X server could be reached at display " + c.shown + " in 300 ms of tries");
+        EXPECT_EQ(problem, "no connection to display " + c.shown + " succeeded in 300 ms of tries");
     }
 }
 
@@ -222,10 +273,13 @@ TEST(DisplayConnectionTest, ServerThatGoesAwayBetweenTriesEndsTheRetries) {
     EXPECT_EQ(problem, "no X server at display " + server.display());
 }
 
+// The local socket is the one libX11 connects to: the display number read as it reads it, with
+// the protocol "unix" or with neither protocol nor host.
 TEST(DisplayConnectionTest, ProbeTellsListeningMissingAndUnknownDisplays) {
     FakeXServer server;
     ASSERT_TRUE(server.running());
     const std::string d = server.display();
+    const int number = std::stoi(d.substr(1));
     const struct {
         std::string display;
         DisplayServer expected;
@@ -233,17 +287,31 @@ TEST(DisplayConnectionTest, ProbeTellsListeningMissingAndUnknownDisplays) {
         {d, DisplayServer::Listening},
         {d + ".1", DisplayServer::Listening},
         {"unix" + d, DisplayServer::Listening},
+        {":0" + d.substr(1), DisplayServer::Listening},
+        {":00" + d.substr(1) + ".1", DisplayServer::Listening},
+        {":+" + d.substr(1), DisplayServer::Listening},
+        {":" + std::to_string(4294967296ULL + static_cast<unsigned>(number)),
+         DisplayServer::Listening},
+        {"unix/" + d, DisplayServer::Listening},
+        {"unix/remotehost" + d, DisplayServer::Listening},
         // Only a real connection can tell for these: they get the retries.
         {"remotehost" + d, DisplayServer::Unknown},
+        {"tcp/" + d, DisplayServer::Unknown},
         {"/tmp/launch-x/org.xquartz:0", DisplayServer::Unknown},
         {":abc", DisplayServer::NotADisplayName},
         {"nocolon", DisplayServer::NotADisplayName},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(probeDisplayServer(c.display.c_str()), c.expected) << c.display;
+        SCOPED_TRACE(c.display);
+        EXPECT_EQ(probeDisplayServer(c.display.c_str()), c.expected);
+        if (c.expected == DisplayServer::Listening) {
+            EXPECT_EQ(libX11DisplayNumber(c.display), number) << "libX11 reads another number";
+        }
     }
     server.stop();
-    EXPECT_EQ(probeDisplayServer(d.c_str()), DisplayServer::Missing);
+    for (const std::string& stopped : {d, ":0" + d.substr(1), "unix/" + d}) {
+        EXPECT_EQ(probeDisplayServer(stopped.c_str()), DisplayServer::Missing) << stopped;
+    }
     EXPECT_EQ(probeDisplayServer(nullptr), DisplayServer::Missing);
 }
 
