@@ -24,10 +24,9 @@ std::optional<std::string> displayArgument(int argc, char** argv) {
     return display;
 }
 
-void useDisplayArgument(int argc, char** argv) {
-    const std::string display = displayArgument(argc, argv).value_or("");
-    if (!display.empty()) {
-        setenv("DISPLAY", display.c_str(), 1);
+void useDisplayArgument(const std::optional<std::string>& displayOption) {
+    if (displayOption.has_value() && !displayOption->empty()) {
+        setenv("DISPLAY", displayOption->c_str(), 1);
     }
 }
 

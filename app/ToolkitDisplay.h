@@ -11,12 +11,12 @@
 // empty for "--display=", which names none, so that GTK too falls back to DISPLAY.
 std::optional<std::string> displayArgument(int argc, char** argv);
 
-// Makes the display that --display names the process's DISPLAY. The toolkit would read its option
-// only after its display was opened here, and SDL and the other X connections know nothing but
-// DISPLAY: so each of them goes to the display the user named. Without the option DISPLAY stays
-// as it is, and so it does when the option names none. Sets the environment, so main calls it
-// before any thread starts.
-void useDisplayArgument(int argc, char** argv);
+// Makes the display that --display names (as displayArgument read it) the process's DISPLAY. The
+// toolkit would read its option only after its display was opened here, and SDL and the other X
+// connections know nothing but DISPLAY: so each of them goes to the display the user named.
+// Without the option DISPLAY stays as it is, and so it does when the option names none. Sets the
+// environment, so main calls it before any thread starts.
+void useDisplayArgument(const std::optional<std::string>& displayOption);
 
 // Opens GTK's display of the DISPLAY variable through the shared retries and makes it GTK's
 // default, which the toolkit's start then takes instead of opening one of its own. On failure

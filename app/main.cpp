@@ -3,6 +3,9 @@
 
 #include <wx/app.h>
 
+#include <optional>
+#include <string>
+
 #include "app/MainApp.h"
 #include "app/ToolkitDisplay.h"
 #include "common/graphics/DisplayConnection.h"
@@ -13,9 +16,10 @@ int main(int argc, char** argv) {
     // The visualization window talks to the X server from the training thread.
     XInitThreads();
     // Before any thread runs: the environment is set here, not from the training thread.
-    useDisplayArgument(argc, argv);
+    const std::optional<std::string> displayOption = displayArgument(argc, argv);
+    useDisplayArgument(displayOption);
     preferX11VideoDriver();
-    if (!openToolkitDisplay(displayArgument(argc, argv))) {
+    if (!openToolkitDisplay(displayOption)) {
         return 1;
     }
     return wxEntry(argc, argv);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,14 @@ using scoped_env::ScopedEnv;
 constexpr DisplayRetryTimes QUICK_PAUSES{2000ms, 1ms};
 // For tries that all fail: long enough that a loaded machine still makes more than one.
 constexpr DisplayRetryTimes FAILING_TRIES{300ms, 1ms};
+
+// One connection attempt that counts itself and answers `succeeds`.
+std::function<bool()> countedTry(int& tries, bool succeeds) {
+    return [&tries, succeeds] {
+        ++tries;
+        return succeeds;
+    };
+}
 
 TEST(DisplayConnectionTest, BusyServerIsTriedAgainUntilItCompletesASetUp) {
     FakeXServer server;
@@ -80,12 +89,7 @@ TEST(DisplayConnectionTest, MissingServerFailsWithoutATry) {
         int tries = 0;
         std::string problem;
         // The program's own two seconds: a retry here would wait them out.
-        EXPECT_FALSE(openDisplayWithRetries(
-            [&] {
-                ++tries;
-                return true;
-            },
-            problem));
+        EXPECT_FALSE(openDisplayWithRetries(countedTry(tries, true), problem));
         EXPECT_EQ(tries, 0) << c.problem;
         EXPECT_EQ(problem, c.problem);
     }
@@ -203,13 +207,7 @@ TEST(DisplayConnectionTest, OnlyValuesThatNameADisplayAreTried) {
         ScopedEnv display("DISPLAY", c.display);
         int tries = 0;
         std::string problem = "stale";
-        EXPECT_EQ(openDisplayWithRetries(
-                      [&] {
-                          ++tries;
-                          return true;
-                      },
-                      problem, QUICK_PAUSES),
-                  c.tried);
+        EXPECT_EQ(openDisplayWithRetries(countedTry(tries, true), problem, QUICK_PAUSES), c.tried);
         EXPECT_EQ(tries, c.tried ? 1 : 0);
         EXPECT_EQ(problem, c.tried ? "" : c.display + c.notTried);
         EXPECT_EQ(probeDisplayServer(c.display.c_str()) == DisplayServer::NotADisplayName,
@@ -244,12 +242,7 @@ TEST(DisplayConnectionTest, TriesThatAllFailSayOnlyThatNoneSucceeded) {
         ScopedEnv display("DISPLAY", c.display);
         int tries = 0;
         std::string problem;
-        EXPECT_FALSE(openDisplayWithRetries(
-            [&] {
-                ++tries;
-                return false;
-            },
-            problem, FAILING_TRIES));
+        EXPECT_FALSE(openDisplayWithRetries(countedTry(tries, false), problem, FAILING_TRIES));
         EXPECT_GT(tries, 1) << c.display;
         EXPECT_EQ(problem, "no connection to display " + c.shown + " succeeded in 300 ms of tries");
     }
