@@ -210,6 +210,31 @@ TEST_F(TrainingRunTest, OdeMessagesOfATrainingMakeOneLineOnTheErrorStream) {
     EXPECT_NE(errors.find("LCP internal error"), std::string::npos) << errors;
 }
 
+// The line counts what ODE reported; a training that simulated nothing has nothing to count.
+TEST_F(TrainingRunTest, TrainingThatSimulatesNothingWritesNothingToTheErrorStream) {
+    const struct {
+        const char* name;
+        int runs;
+        const char* parameterFile;
+        size_t errorLines;
+    } cases[] = {
+        {"no runs", 0, nullptr, 0},
+        {"a parameter file that ends early", 1, "pop_size 8\n", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.parameterFile != nullptr) {
+            mDirectory.writeFile("tarvo_params.ne", c.parameterFile);
+        }
+        testing::internal::CaptureStderr();
+        const TrainingRecord record = train(c.runs, 2, 8);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_TRUE(linesStartingWith(record.lines(), "End of Generation ").empty());
+        EXPECT_EQ(linesStartingWith(record.lines(), "ERROR: tarvo_params.ne ").size(),
+                  c.errorLines);
+    }
+}
+
 TEST_F(TrainingRunTest, StopFromAnotherThreadEndsTheTrainingCleanly) {
     EvolutionController* controller = EvolutionController::getInstance();
     std::thread stopper;
