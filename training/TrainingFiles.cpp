@@ -193,16 +193,16 @@ bool spellsNonFinite(const std::string& word) {
 }
 
 // Where an entry stands in the start genome's file: its kind, its number among the entries of that
-// kind (from 1), and the line it begins on. The line tells which entry is meant where the number
-// could be taken for an id.
+// kind (from 1, or 0 for the one genomeend entry, which needs none), and the line it begins on. The
+// line tells which entry is meant where the number could be taken for an id.
 struct EntryPlace {
     const char* kind;
     int number;
     int line;
 
     std::string named() const {
-        return std::string(kind) + " entry " + std::to_string(number) + ", on line " +
-               std::to_string(line);
+        const std::string numbered = number == 0 ? "" : " " + std::to_string(number);
+        return std::string(kind) + " entry" + numbered + ", on line " + std::to_string(line);
     }
 };
 
@@ -226,14 +226,21 @@ class EntryReader {
             describeMalformed<T>(field, wordAt(start));
             return false;
         }
-        std::ostringstream text;
-        text << "the " << field << " is out of range (" << range.lowest << " to " << range.highest;
-        if (range.why != nullptr) {
-            text << ", " << range.why;
-        }
-        text << ")";
-        invalid(text.str());
+        outOfRange(field, range);
         return false;
+    }
+
+    // Checks that word, already read, is one value of type T that fills it whole: the engine's
+    // reader would take "1.5" for 1 and leave ".5" unread.
+    template <typename T>
+    bool checkWhole(const std::string& word, const std::string& field) {
+        const ValueStatus status = wordStatus<T>(word);
+        if (status == ValueStatus::kMalformed) {
+            describeMalformed<T>(field, word);
+        } else if (status == ValueStatus::kOutOfRange) {
+            outOfRange(field, Range<T>());
+        }
+        return status == ValueStatus::kValid;
     }
 
     // Records why the entry is not valid, naming it by its place.
@@ -245,6 +252,17 @@ class EntryReader {
     const std::string& problem() const { return mProblem; }
 
   private:
+    template <typename T>
+    void outOfRange(const std::string& field, const Range<T>& range) {
+        std::ostringstream text;
+        text << "the " << field << " is out of range (" << range.lowest << " to " << range.highest;
+        if (range.why != nullptr) {
+            text << ", " << range.why;
+        }
+        text << ")";
+        invalid(text.str());
+    }
+
     // The word that begins at offset, or the empty string when the text ends before one.
     std::string wordAt(std::streamoff offset) {
         std::string word;
@@ -297,8 +315,7 @@ class GenomeScan {
         std::string word;
         while (mIn >> word) {
             if (word == "genomeend") {
-                int id = 0;
-                return (mIn >> id) ? "" : "ends inside its genomeend entry";
+                return readGenomeEnd({"genomeend", 0, mLines.lineOfWord(mIn, word)});
             }
             const std::string entryProblem = readEntry(word);
             if (!entryProblem.empty()) {
@@ -329,6 +346,15 @@ class GenomeScan {
             return readGene(mGenes.back());
         }
         return "";
+    }
+
+    std::string readGenomeEnd(const EntryPlace& place) {
+        std::string id;
+        if (!(mIn >> id)) {
+            return "ends inside its genomeend entry";
+        }
+        EntryReader entry(mIn, place);
+        return entry.checkWhole<int>(id, "genome id") ? "" : entry.problem();
     }
 
     std::string skipComment() {

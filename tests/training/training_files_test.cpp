@@ -321,12 +321,34 @@ INSTANTIATE_TEST_SUITE_P(
                          {{193, "gene 1 98 99 0 0 165 0 1"}},
                          "ERROR: genes/tarvo_start_genes has no valid gene entry 165, on line 193: "
                          "its in node 98 is not defined by a node entry before it"},
+        // The engine's reader would take 1.5 for 1 and a word for no id at all, while the file
+        // goes on; only an end without an id ends inside the entry.
+        EditedGenomeCase{"GenomeEndIdAWord",
+                         {{194, "genomeend x"}},
+                         "ERROR: genes/tarvo_start_genes has a malformed genomeend entry, on line "
+                         "194: the genome id is not a whole number"},
+        EditedGenomeCase{"GenomeEndIdWithAFraction",
+                         {{194, "genomeend 1.5"}},
+                         "ERROR: genes/tarvo_start_genes has a malformed genomeend entry, on line "
+                         "194: the genome id is not a whole number"},
+        EditedGenomeCase{"GenomeEndIdBeyondInt",
+                         {{194, "genomeend 99999999999"}},
+                         "ERROR: genes/tarvo_start_genes has no valid genomeend entry, on line "
+                         "194: the genome id is out of range (-2147483648 to 2147483647)"},
+        EditedGenomeCase{"GenomeEndWithoutId",
+                         {{194, "genomeend"}},
+                         "ERROR: genes/tarvo_start_genes ends inside its genomeend entry"},
         // As some editors save it: the engine's reader would take the mark for part of the word.
         EditedGenomeCase{
             "ByteOrderMark",
             {{1, "\xef\xbb\xbfgenomestart 1"}},
             "ERROR: genes/tarvo_start_genes begins with a UTF-8 byte order mark, which "
-            "the genome reader does not take; save the file without it"}),
+            "the genome reader does not take; save the file without it"},
+        // Two of the mark's three bytes are no mark, just no genomestart.
+        EditedGenomeCase{"PartOfAByteOrderMark",
+                         {{1, "\xef\xbbgenomestart 1"}},
+                         "ERROR: genes/tarvo_start_genes does not begin with genomestart and a "
+                         "genome id"}),
     [](const ::testing::TestParamInfo<EditedGenomeCase>& info) { return info.param.name; });
 
 // The repository's start genome with its last node (26) numbered node and its last gene's
