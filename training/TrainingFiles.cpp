@@ -110,7 +110,7 @@ ValueStatus wordStatus(const std::string& word) {
 }
 
 // What a value of type T must be, for the reasons the parameter check gives; empty when word is
-// one.
+// one. The word found is quoted: a value left out shows as the name after it.
 template <typename T>
 std::string expectedValue(const std::string& word, const char* kind) {
     const ValueStatus status = wordStatus<T>(word);
@@ -123,7 +123,7 @@ std::string expectedValue(const std::string& word, const char* kind) {
              << std::numeric_limits<T>::max() << ")";
         return text.str();
     }
-    return std::string("a ") + kind + " is expected";
+    return std::string("a ") + kind + " is expected, not \"" + PrintableText::escape(word) + "\"";
 }
 
 // "ends after 20 of 33 values: value 21 (p_add_node) is missing"
@@ -142,6 +142,11 @@ std::string findParameterProblem(const std::string& text) {
         std::string value;
         if (!(in >> name)) {
             return index == 0 ? "is empty" : missingParameter(index);
+        }
+        // Glued to the first name, the mark is skipped with it; alone, it takes the name's place.
+        if (index == 0 && name == kByteOrderMark) {
+            return "begins with a UTF-8 byte order mark as a word of its own, which the parameter "
+                   "reader takes for the first name; save the file without it";
         }
         if (!(in >> value)) {
             return missingParameter(index);
