@@ -110,7 +110,7 @@ ValueStatus wordStatus(const std::string& word) {
 }
 
 // What a value of type T must be, for the reasons the parameter check gives; empty when word is
-// one.
+// one. The word found is quoted: a value left out shows as the name after it.
 template <typename T>
 std::string expectedValue(const std::string& word, const char* kind) {
     const ValueStatus status = wordStatus<T>(word);
@@ -123,7 +123,7 @@ std::string expectedValue(const std::string& word, const char* kind) {
              << std::numeric_limits<T>::max() << ")";
         return text.str();
     }
-    return std::string("a ") + kind + " is expected";
+    return std::string("a ") + kind + " is expected, not \"" + PrintableText::escape(word) + "\"";
 }
 
 // "ends after 20 of 33 values: value 21 (p_add_node) is missing"
@@ -142,6 +142,11 @@ std::string findParameterProblem(const std::string& text) {
         std::string value;
         if (!(in >> name)) {
             return index == 0 ? "is empty" : missingParameter(index);
+        }
+        // Glued to the first name, the mark is skipped with it; alone, it takes the name's place.
+        if (index == 0 && name == kByteOrderMark) {
+            return "begins with a UTF-8 byte order mark as a word of its own, which the parameter "
+                   "reader takes for the first name; save the file without it";
         }
         if (!(in >> value)) {
             return missingParameter(index);
@@ -193,16 +198,16 @@ bool spellsNonFinite(const std::string& word) {
 }
 
 // Where an entry stands in the start genome's file: its kind, its number among the entries of that
-// kind (from 1), and the line it begins on. The line tells which entry is meant where the number
-// could be taken for an id.
+// kind (from 1, or 0 for the one genomeend entry, which needs none), and the line it begins on. The
+// line tells which entry is meant where the number could be taken for an id.
 struct EntryPlace {
     const char* kind;
     int number;
     int line;
 
     std::string named() const {
-        return std::string(kind) + " entry " + std::to_string(number) + ", on line " +
-               std::to_string(line);
+        const std::string numbered = number == 0 ? "" : " " + std::to_string(number);
+        return std::string(kind) + " entry" + numbered + ", on line " + std::to_string(line);
     }
 };
 
@@ -226,14 +231,21 @@ class EntryReader {
             describeMalformed<T>(field, wordAt(start));
             return false;
         }
-        std::ostringstream text;
-        text << "the " << field << " is out of range (" << range.lowest << " to " << range.highest;
-        if (range.why != nullptr) {
-            text << ", " << range.why;
-        }
-        text << ")";
-        invalid(text.str());
+        outOfRange(field, range);
         return false;
+    }
+
+    // Checks that word, already read, is one value of type T that fills it whole: the engine's
+    // reader would take "1.5" for 1 and leave ".5" unread.
+    template <typename T>
+    bool checkWhole(const std::string& word, const std::string& field) {
+        const ValueStatus status = wordStatus<T>(word);
+        if (status == ValueStatus::kMalformed) {
+            describeMalformed<T>(field, word);
+        } else if (status == ValueStatus::kOutOfRange) {
+            outOfRange(field, Range<T>());
+        }
+        return status == ValueStatus::kValid;
     }
 
     // Records why the entry is not valid, naming it by its place.
@@ -245,6 +257,17 @@ class EntryReader {
     const std::string& problem() const { return mProblem; }
 
   private:
+    template <typename T>
+    void outOfRange(const std::string& field, const Range<T>& range) {
+        std::ostringstream text;
+        text << "the " << field << " is out of range (" << range.lowest << " to " << range.highest;
+        if (range.why != nullptr) {
+            text << ", " << range.why;
+        }
+        text << ")";
+        invalid(text.str());
+    }
+
     // The word that begins at offset, or the empty string when the text ends before one.
     std::string wordAt(std::streamoff offset) {
         std::string word;
@@ -297,8 +320,7 @@ class GenomeScan {
         std::string word;
         while (mIn >> word) {
             if (word == "genomeend") {
-                int id = 0;
-                return (mIn >> id) ? "" : "ends inside its genomeend entry";
+                return readGenomeEnd({"genomeend", 0, mLines.lineOfWord(mIn, word)});
             }
             const std::string entryProblem = readEntry(word);
             if (!entryProblem.empty()) {
@@ -329,6 +351,15 @@ class GenomeScan {
             return readGene(mGenes.back());
         }
         return "";
+    }
+
+    std::string readGenomeEnd(const EntryPlace& place) {
+        std::string id;
+        if (!(mIn >> id)) {
+            return "ends inside its genomeend entry";
+        }
+        EntryReader entry(mIn, place);
+        return entry.checkWhole<int>(id, "genome id") ? "" : entry.problem();
     }
 
     std::string skipComment() {

@@ -1,6 +1,7 @@
 #include "common/files/PrintableText.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace {
 
@@ -47,6 +48,53 @@ std::size_t printableSequenceLength(const std::string& text, std::size_t at) {
     return length;
 }
 
+// The code point of the well-formed sequence of length bytes at text[at].
+std::uint32_t codePoint(const std::string& text, std::size_t at, std::size_t length) {
+    static const unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    std::uint32_t code = static_cast<unsigned char>(text[at]) & kLeadBits[length];
+    for (std::size_t k = 1; k < length; ++k) {
+        code = (code << 6) | (static_cast<unsigned char>(text[at + k]) & 0x3F);
+    }
+    return code;
+}
+
+// Format characters that show no glyph, or that silently reorder the text around them: a byte
+// order mark or a zero-width space would read as nothing at all in a quoted word.
+bool isInvisible(std::uint32_t code) {
+    static const std::uint32_t kRanges[][2] = {
+        {0x00AD, 0x00AD},   {0x061C, 0x061C},   {0x180E, 0x180E}, {0x200B, 0x200F},
+        {0x202A, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F}, {0xFEFF, 0xFEFF},
+        {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
+    };
+    for (const auto& range : kRanges) {
+        if (code >= range[0] && code <= range[1]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void appendCodePoint(std::string& out, std::uint32_t code) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string digits;
+    for (; code != 0 || digits.size() < 4; code >>= 4) {
+        digits.insert(digits.begin(), kDigits[code & 0x0F]);
+    }
+    out += "<U+" + digits + ">";
+}
+
+// The well-formed sequence of length bytes at text[at] as it is, or its code point when it shows
+// nothing.
+void appendCharacter(std::string& out, const std::string& text, std::size_t at,
+                     std::size_t length) {
+    const std::uint32_t code = codePoint(text, at, length);
+    if (isInvisible(code)) {
+        appendCodePoint(out, code);
+    } else {
+        out.append(text, at, length);
+    }
+}
+
 void appendHex(std::string& out, unsigned char byte) {
     static const char kDigits[] = "0123456789abcdef";
     out += "\\x";
@@ -69,7 +117,7 @@ std::string PrintableText::escape(const std::string& text) {
         }
         const std::size_t length = byte >= 0x80 ? printableSequenceLength(text, at) : 0;
         if (length > 0) {
-            out.append(text, at, length);
+            appendCharacter(out, text, at, length);
             at += length;
         } else {
             appendHex(out, byte);

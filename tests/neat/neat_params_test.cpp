@@ -91,10 +91,22 @@ class NeatParams : public ::testing::Test {
     }
 
     // One file per test: ctest runs the cases of this fixture side by side.
-    const std::string path_ =
-        ::testing::TempDir() + "neat_params_" +
-        ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ne";
+    const std::string path_ = ::testing::TempDir() + "neat_params_" +
+                              ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                              ".ne";
 };
+
+// Messages name a value by these names, and the file's names are the ones users read: in the
+// repository's own file they must stand in the same order.
+TEST(NeatParamNames, MatchTheRepositorysParameterFileByPosition) {
+    const std::vector<std::string> words =
+        words_of(neat_test::file_contents(std::string(TARVO_SOURCE_DIR) + "/tarvo_params.ne"));
+    ASSERT_EQ(words.size(), 2u * NUM_NEAT_PARAMS);
+    for (int k = 0; k < NUM_NEAT_PARAMS; ++k) {
+        SCOPED_TRACE("value " + std::to_string(k + 1));
+        EXPECT_EQ(neat_param_names[k], words[2 * k]);
+    }
+}
 
 TEST_F(NeatParams, ResetZeroesEverythingButTheRunCount) {
     pop_size = 9;

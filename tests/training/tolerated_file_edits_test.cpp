@@ -95,6 +95,12 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      {{"compat_thresh", "compat_treshold"}, {"stagnation_age", "x"}},
                      {}},
+        // As some editors save the file: the mark is skipped with the name it is glued to.
+        FileEditCase{"ByteOrderMarkOnTheFirstName",
+                     "tarvo_params.ne",
+                     {},
+                     {{"trait_mutation_threshold", "\xef\xbb\xbftrait_mutation_threshold"}},
+                     {}},
         FileEditCase{"GenomeEndWithAnotherId",
                      "genes/tarvo_start_genes",
                      {},

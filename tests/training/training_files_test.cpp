@@ -86,18 +86,29 @@ INSTANTIATE_TEST_SUITE_P(
                        "(trait_mutation_power) is missing"},
         BrokenFileCase{"FractionalCount", "params_fractional_int.ne", nullptr,
                        "ERROR: tarvo_params.ne has no valid value 30 (add_link_tries), on line 30: "
-                       "a whole number is expected"},
+                       "a whole number is expected, not \"20.5\""},
         BrokenFileCase{"WordForNumber", "params_word_for_number.ne", nullptr,
                        "ERROR: tarvo_params.ne has no valid value 10 (compat_thresh), on line 10: "
-                       "a number is expected"},
+                       "a number is expected, not \"three\""},
+        // The name after a value left out stands where the value should: quoted, it shows why
+        // the line named is not the line at fault.
+        BrokenFileCase{"ValueLeftOut", "params_value_left_out.ne", nullptr,
+                       "ERROR: tarvo_params.ne has no valid value 12 (survival_fraction), on line "
+                       "13: a number is expected, not \"p_mutate_only\""},
         BrokenFileCase{"ParametersAfterBlankLines", "params_blank_lines_on_top.ne", nullptr,
                        "ERROR: tarvo_params.ne has no valid value 10 (compat_thresh), on line 12: "
-                       "a number is expected"},
+                       "a number is expected, not \"three\""},
+        // Alone, the mark would be taken for the first name and that name for its value.
+        BrokenFileCase{
+            "ByteOrderMarkOnALineOfItsOwn", "params_byte_order_mark_line.ne", nullptr,
+            "ERROR: tarvo_params.ne begins with a UTF-8 byte order mark as a word of its "
+            "own, which the parameter reader takes for the first name; save the file "
+            "without it"},
         // A lone CR ends a line, as in old Mac files; the blank line between counts too.
         BrokenFileCase{
             "ParametersWithLoneCrLineEnds", "params_lone_cr.ne", nullptr,
             "ERROR: tarvo_params.ne has no valid value 2 (trait_mutation_power), on line "
-            "3: a number is expected"},
+            "3: a number is expected, not \"one\""},
         BrokenFileCase{"WholeNumberTooLarge", "params_int_out_of_range.ne", nullptr,
                        "ERROR: tarvo_params.ne has no valid value 28 (pop_size), on line 28: the "
                        "whole number is out of range (-2147483648 to 2147483647)"},
@@ -321,12 +332,34 @@ INSTANTIATE_TEST_SUITE_P(
                          {{193, "gene 1 98 99 0 0 165 0 1"}},
                          "ERROR: genes/tarvo_start_genes has no valid gene entry 165, on line 193: "
                          "its in node 98 is not defined by a node entry before it"},
+        // The engine's reader would take 1.5 for 1 and a word for no id at all, while the file
+        // goes on; only an end without an id ends inside the entry.
+        EditedGenomeCase{"GenomeEndIdAWord",
+                         {{194, "genomeend x"}},
+                         "ERROR: genes/tarvo_start_genes has a malformed genomeend entry, on line "
+                         "194: the genome id is not a whole number"},
+        EditedGenomeCase{"GenomeEndIdWithAFraction",
+                         {{194, "genomeend 1.5"}},
+                         "ERROR: genes/tarvo_start_genes has a malformed genomeend entry, on line "
+                         "194: the genome id is not a whole number"},
+        EditedGenomeCase{"GenomeEndIdBeyondInt",
+                         {{194, "genomeend 99999999999"}},
+                         "ERROR: genes/tarvo_start_genes has no valid genomeend entry, on line "
+                         "194: the genome id is out of range (-2147483648 to 2147483647)"},
+        EditedGenomeCase{"GenomeEndWithoutId",
+                         {{194, "genomeend"}},
+                         "ERROR: genes/tarvo_start_genes ends inside its genomeend entry"},
         // As some editors save it: the engine's reader would take the mark for part of the word.
         EditedGenomeCase{
             "ByteOrderMark",
             {{1, "\xef\xbb\xbfgenomestart 1"}},
             "ERROR: genes/tarvo_start_genes begins with a UTF-8 byte order mark, which "
-            "the genome reader does not take; save the file without it"}),
+            "the genome reader does not take; save the file without it"},
+        // Two of the mark's three bytes are no mark, just no genomestart.
+        EditedGenomeCase{"PartOfAByteOrderMark",
+                         {{1, "\xef\xbbgenomestart 1"}},
+                         "ERROR: genes/tarvo_start_genes does not begin with genomestart and a "
+                         "genome id"}),
     [](const ::testing::TestParamInfo<EditedGenomeCase>& info) { return info.param.name; });
 
 // The repository's start genome with its last node (26) numbered node and its last gene's
@@ -586,7 +619,15 @@ INSTANTIATE_TEST_SUITE_P(
         ControlBytesCase{"ParameterName", "params_control_bytes.ne", nullptr,
                          "ERROR: tarvo_params.ne has no valid value 2 "
                          "(\\x1b[2J\\x1b]0;owned\\x07\\xff\\xc3(\\x7f\\xc2\\x9b), on line 2: a "
-                         "number is expected"},
+                         "number is expected, not \"x\""},
+        // Marks and zero-width spaces that show nothing are named where they stand.
+        ControlBytesCase{"ByteOrderMarkForAName", "params_byte_order_mark_inside.ne", nullptr,
+                         "ERROR: tarvo_params.ne has no valid value 5 (<U+FEFF>), on line 6: a "
+                         "number is expected, not \"weight_mutation_power\""},
+        ControlBytesCase{
+            "ZeroWidthSpaceBeforeAValue", "params_zero_width_space.ne", nullptr,
+            "ERROR: tarvo_params.ne has no valid value 10 (compat_thresh), on line 10: "
+            "a number is expected, not \"<U+200B>3.0\""},
         ControlBytesCase{"GenomeComment", nullptr, "genome_control_bytes",
                          "K\xc3\xa4rki \\x1b[31mred\\x1b[0m \\x08\\x08 \\xfe\\xe2\\x82 "}),
     [](const ::testing::TestParamInfo<ControlBytesCase>& info) { return info.param.name; });
