@@ -1,5 +1,6 @@
 #include "training/TrainingFiles.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -222,6 +223,11 @@ class EntryReader {
         value = T{};
         const std::streamoff start = readOffset(mIn);
         const bool extracted = static_cast<bool>(mIn >> value);
+        // The engine's reader would take "1.5" for 1 and read ".5" as what comes next.
+        if (extracted && !endsAWord()) {
+            describeMalformed<T>(field, wordAt(start));
+            return false;
+        }
         if (extracted && value >= range.lowest && value <= range.highest) {
             return true;
         }
@@ -266,6 +272,15 @@ class EntryReader {
         }
         text << ")";
         invalid(text.str());
+    }
+
+    // Whether the number just read ends where its word does.
+    bool endsAWord() {
+        if (mIn.eof()) {
+            return true;
+        }
+        const int next = mIn.peek();
+        return next == std::char_traits<char>::eof() || std::isspace(next) != 0;
     }
 
     // The word that begins at offset, or the empty string when the text ends before one.

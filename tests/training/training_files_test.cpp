@@ -318,6 +318,21 @@ INSTANTIATE_TEST_SUITE_P(
             {{28, "node 26 nan 0 2"}},
             "ERROR: genes/tarvo_start_genes has a malformed node entry 26, on line 28: "
             "the trait id is not a whole number"},
+        // A number that stops short of its word's end is not the field: the engine's reader
+        // would take 0 here and read ".5" as the type, or 1 and skip ".5" after the last field.
+        EditedGenomeCase{
+            "LastNodeTraitWithAFraction",
+            {{28, "node 26 0.5 0 2"}},
+            "ERROR: genes/tarvo_start_genes has a malformed node entry 26, on line 28: "
+            "the trait id is not a whole number"},
+        EditedGenomeCase{"LastEnabledFlagWithAFraction",
+                         {{193, "gene 1 15 26 0 0 165 0 1.5"}},
+                         "ERROR: genes/tarvo_start_genes has a malformed gene entry 165, on line "
+                         "193: the enabled flag is not 0 or 1"},
+        EditedGenomeCase{"LastWeightWithAWordGlued",
+                         {{193, "gene 1 15 26 0.5x 0 165 0 1"}},
+                         "ERROR: genes/tarvo_start_genes has a malformed gene entry 165, on line "
+                         "193: the weight is not a number"},
         EditedGenomeCase{"LastEnabledFlagAWord",
                          {{193, "gene 1 15 26 0 0 165 0 yes"}},
                          "ERROR: genes/tarvo_start_genes has a malformed gene entry 165, on line "
