@@ -18,7 +18,7 @@ constexpr std::chrono::milliseconds kStopPoll(50);
 
 }  // namespace
 
-MainApp::MainApp() : mFrame(nullptr) {}
+MainApp::MainApp() = default;
 
 MainApp::~MainApp() = default;
 

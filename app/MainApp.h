@@ -4,6 +4,7 @@
 #define TARVO_APP_MAINAPP_H
 
 #include <wx/app.h>
+#include <wx/weakref.h>
 
 class MainFrame;
 
@@ -15,10 +16,13 @@ class MainApp : public wxApp {
     bool OnInit() override;
     int OnExit() override;
 
+    // Null once the window is destroyed.
     MainFrame* getFrame() const { return mFrame; }
 
   private:
-    MainFrame* mFrame;  // owned by the toolkit, like every top-level window
+    // Owned by the toolkit, like every top-level window, which may destroy it while the
+    // application lives on.
+    wxWeakRef<MainFrame> mFrame;
 };
 
 #endif

@@ -19,14 +19,26 @@
 
 using namespace guitest;
 
-TEST(MainAppStartup, OpensTheTarvoWindowAtItsPlaceAndSizeAsTopWindow) {
-    auto* app = dynamic_cast<MainApp*>(wxTheApp);
-    ASSERT_NE(app, nullptr);
-    MainFrame* frame = app->getFrame();
-    ASSERT_NE(frame, nullptr);
-    pumpUntil([frame] { return frame->IsShownOnScreen(); }, 5s);
-    pump(200ms);
+// Opens the main window as the program does at start-up: a test run earlier in the same process
+// may have closed the one the program opened.
+class MainAppStartup : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        app = dynamic_cast<MainApp*>(wxTheApp);
+        ASSERT_NE(app, nullptr);
+        closeAllTopLevelWindows();
+        ASSERT_TRUE(app->OnInit());
+        frame = app->getFrame();
+        ASSERT_NE(frame, nullptr);
+        pumpUntil([this] { return frame->IsShownOnScreen(); }, 5s);
+        pump(200ms);
+    }
 
+    MainApp* app = nullptr;
+    MainFrame* frame = nullptr;
+};
+
+TEST_F(MainAppStartup, OpensTheTarvoWindowAtItsPlaceAndSizeAsTopWindow) {
     EXPECT_EQ(wxTheApp->GetTopWindow(), frame);
     EXPECT_TRUE(frame->IsShown());
     EXPECT_EQ(frame->GetTitle(), "Tarvo");
@@ -58,6 +70,14 @@ TEST(MainAppStartup, OpensTheTarvoWindowAtItsPlaceAndSizeAsTopWindow) {
     ASSERT_NE(frame->getMainPanel(), nullptr);
     EXPECT_EQ(frame->getMainPanel()->GetSize(), frame->GetClientSize());
     EXPECT_EQ(frame->getMainPanel()->GetPosition(), wxPoint(0, 0));
+}
+
+// The toolkit destroys a closed window while the application lives on; a pointer kept to it would
+// hand the next caller freed memory.
+TEST_F(MainAppStartup, ForgetsTheWindowOnceTheToolkitHasDestroyedIt) {
+    frame->Close(true);
+    ASSERT_TRUE(pumpUntil([] { return wxTopLevelWindows.empty(); }, 5s));
+    EXPECT_EQ(app->getFrame(), nullptr);
 }
 
 class MainFrameTest : public ::testing::Test {
