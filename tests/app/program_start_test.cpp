@@ -350,7 +350,9 @@ TEST(ProgramStart, ScreenThatTheServerLacksEndsTheStartAtOnceSayingHowManyItHas)
         EXPECT_EQ(waitForEnd(program, output, 30s), 1) << output;
         close(program.output);
         // Tries that ran out would have taken the program's 2000 ms.
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 2000ms);
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+        EXPECT_LT(took.count(), 2000) << "ms until the end";
         EXPECT_NE(output.find("The toolkit could not start: display " + server.display() +
                               " has 1 screen; " + display + " asks for screen 3\n"),
                   std::string::npos)
