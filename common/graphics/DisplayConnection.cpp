@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,9 +22,8 @@
 #include "common/files/PrintableText.h"
 #include "common/graphics/SignalDispositions.h"
 
-// Last: their macros (None, Bool, ...) clash with other headers.
+// Last: its macros (None, Bool, ...) clash with other headers.
 #include <X11/Xlib.h>
-#include <xcb/xcb.h>
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/graphics/DisplayConnection.h"
@@ -426,30 +428,68 @@ TEST(DisplayConnectionTest, ProbeTellsListeningMissingAndUnknownDisplays) {
     EXPECT_EQ(probeDisplayServer(nullptr), DisplayServer::Missing);
 }
 
-// With neither socket there, libxcb connects to ":N" over TCP on localhost, port 6000+N cut to 16
-// bits; "unix:N" and "unix/:N" stay with the sockets.
-TEST(DisplayConnectionTest, ProbeFollowsANameWithoutHostToTheTcpPortOfItsNumber) {
-    HeldDisplay server(HeldDisplay::Server::ListeningOnTcp);
-    ASSERT_TRUE(server.held());
-    const std::string d = server.display();
-    const int number = std::stoi(d.substr(1));
-    const struct {
-        std::string display;
-        DisplayServer expected;
-    } cases[] = {
-        {d, DisplayServer::Listening},
-        {d + ".1", DisplayServer::Listening},
-        {":0" + d.substr(1), DisplayServer::Listening},
-        {":" + std::to_string(number + 65536), DisplayServer::Listening},
-        {"unix" + d, DisplayServer::Missing},
-        {"unix/" + d, DisplayServer::Missing},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.display);
-        EXPECT_EQ(probeDisplayServer(c.display.c_str()), c.expected);
+// The socket file of a server that ended without removing it: connecting to it is refused.
+class StaleSocketFile {
+  public:
+    explicit StaleSocketFile(std::string path) : mPath(std::move(path)) {
+        mkdir("/tmp/.X11-unix", 01777);  // where every X server puts its sockets
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, mPath.c_str(), sizeof address.sun_path - 1);
+        mMade =
+            fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        if (fd >= 0) {
+            close(fd);
+        }
     }
-    server.stop();
-    EXPECT_EQ(probeDisplayServer(d.c_str()), DisplayServer::Missing);
+    ~StaleSocketFile() {
+        if (mMade) {
+            unlink(mPath.c_str());
+        }
+    }
+    StaleSocketFile(const StaleSocketFile&) = delete;
+    StaleSocketFile& operator=(const StaleSocketFile&) = delete;
+
+    bool made() const { return mMade; }
+
+  private:
+    std::string mPath;
+    bool mMade = false;
+};
+
+// With neither socket there, or a stale one, libxcb connects to ":N" over TCP on localhost, port
+// 6000+N cut to 16 bits; "unix:N" and "unix/:N" stay with the sockets.
+TEST(DisplayConnectionTest, ProbeFollowsANameWithoutHostToTheTcpPortOfItsNumber) {
+    for (const bool stale : {false, true}) {
+        SCOPED_TRACE(stale ? "a stale socket file" : "no socket file");
+        HeldDisplay server(HeldDisplay::Server::ListeningOnTcp);
+        ASSERT_TRUE(server.held());
+        const std::string d = server.display();
+        const int number = std::stoi(d.substr(1));
+        std::optional<StaleSocketFile> staleFile;
+        if (stale) {
+            staleFile.emplace("/tmp/.X11-unix/X" + std::to_string(number));
+            ASSERT_TRUE(staleFile->made());
+        }
+        const struct {
+            std::string display;
+            DisplayServer expected;
+        } cases[] = {
+            {d, DisplayServer::Listening},
+            {d + ".1", DisplayServer::Listening},
+            {":0" + d.substr(1), DisplayServer::Listening},
+            {":" + std::to_string(number + 65536), DisplayServer::Listening},
+            {"unix" + d, DisplayServer::Missing},
+            {"unix/" + d, DisplayServer::Missing},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.display);
+            EXPECT_EQ(probeDisplayServer(c.display.c_str()), c.expected);
+        }
+        server.stop();
+        EXPECT_EQ(probeDisplayServer(d.c_str()), DisplayServer::Missing);
+    }
 }
 
 // Tests run side by side: a display one of them needs missing, or whose stand-in server it
