@@ -1,14 +1,19 @@
 #include "common/graphics/DisplayConnection.h"
 
 #include <SDL/SDL.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -65,8 +70,29 @@ std::optional<DisplayName> readDisplayName(const std::string& display) {
     return read;
 }
 
+// Why libxcb connects to nothing for `name`, if it does not: its sockets take only the protocol
+// unix (or none), TCP only tcp, inet and inet6 with a host other than unix. Strace shows no
+// connect at all for these.
+std::optional<std::string> whyConnectsNowhere(const DisplayName& name) {
+    if (!name.protocol.has_value() || *name.protocol == "unix") {
+        return std::nullopt;
+    }
+    const std::string& protocol = *name.protocol;
+    if (protocol != "tcp" && protocol != "inet" && protocol != "inet6") {
+        return "the text before the last '/' is the protocol to libX11, which knows only unix, "
+               "tcp, inet and inet6";
+    }
+    if (name.host.empty()) {
+        return "libX11 takes a protocol other than unix only with a host";
+    }
+    if (name.host == "unix") {
+        return "libX11 takes the host unix only with the protocol unix or none";
+    }
+    return std::nullopt;
+}
+
 // Whether libxcb connects to `name` through the local socket of its number: with the protocol
-// "unix", or with none and no host but "unix". Any other protocol with no host fails every try.
+// "unix", or with none and no host but "unix".
 bool isLocal(const DisplayName& name) {
     if (name.protocol.has_value()) {
         return *name.protocol == "unix";
@@ -80,7 +106,8 @@ bool isSocket(const std::string& path) {
 }
 
 // Whether `display` is the path of a socket, with or without a ".SCREEN" after it: libxcb built
-// for launchd connects to such a value, where other builds read it as any other name.
+// for launchd connects to such a value; the one here has no launchd support and reads no display
+// name in it.
 bool isSocketPath(const std::string& display) {
     if (isSocket(display)) {
         return true;
@@ -93,8 +120,46 @@ bool isSocketPath(const std::string& display) {
 
 enum class SocketState { Listening, Absent, Other };
 
-// Connects to one unix socket and hangs up at once; a server counts a client only once its set-up
-// is done, so this neither takes a client's place nor makes Xvfb reset.
+// Listening when either is, Absent when both are.
+SocketState either(SocketState first, SocketState second) {
+    if (first == SocketState::Listening || second == SocketState::Listening) {
+        return SocketState::Listening;
+    }
+    return first == SocketState::Absent && second == SocketState::Absent ? SocketState::Absent
+                                                                         : SocketState::Other;
+}
+
+// A TCP connect on loopback is answered at once; one still pending after a moment waits in a full
+// listen queue, which a busy server has.
+int pendingConnectResult(int fd) {
+    pollfd pending = {fd, POLLOUT, 0};
+    if (poll(&pending, 1, 100) <= 0) {
+        return EINPROGRESS;
+    }
+    int error = 0;
+    socklen_t size = sizeof error;
+    return getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 ? error : errno;
+}
+
+// Connects to one address and hangs up at once; a server counts a client only once its set-up is
+// done, so this neither takes a client's place nor makes Xvfb reset.
+SocketState probeAddress(const sockaddr* address, socklen_t length) {
+    // Non-blocking: a full listen queue means a busy server, not a reason to wait here.
+    const int fd = socket(address->sa_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        return SocketState::Other;
+    }
+    int error = connect(fd, address, length) == 0 ? 0 : errno;
+    if (error == EINPROGRESS) {
+        error = pendingConnectResult(fd);
+    }
+    close(fd);
+    if (error == 0 || error == EAGAIN || error == EINPROGRESS) {
+        return SocketState::Listening;
+    }
+    return error == ENOENT || error == ECONNREFUSED ? SocketState::Absent : SocketState::Other;
+}
+
 SocketState probeSocket(const std::string& path, bool abstract) {
     sockaddr_un address = {};
     address.sun_family = AF_UNIX;
@@ -105,62 +170,115 @@ SocketState probeSocket(const std::string& path, bool abstract) {
     std::memcpy(address.sun_path + offset, path.data(), path.size());
     const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset +
                                                path.size() + (abstract ? 0 : 1));
-    // Non-blocking: a full listen queue means a busy server, not a reason to wait here.
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) {
+    return probeAddress(reinterpret_cast<const sockaddr*>(&address), length);
+}
+
+bool isLoopback(const addrinfo& address) {
+    if (address.ai_family == AF_INET) {
+        const auto* inet = reinterpret_cast<const sockaddr_in*>(address.ai_addr);
+        return (ntohl(inet->sin_addr.s_addr) >> 24) == 127;
+    }
+    return address.ai_family == AF_INET6 &&
+           IN6_IS_ADDR_LOOPBACK(&reinterpret_cast<const sockaddr_in6*>(address.ai_addr)->sin6_addr);
+}
+
+// libxcb's last resort for ":N": TCP port 6000+N, cut to 16 bits, at each address of localhost
+// in turn (here /etc/hosts gives 127.0.0.1 alone). An address off this machine is left to a real
+// connection.
+SocketState probeLocalTcp(int number) {
+    const auto port = static_cast<std::uint16_t>(6000U + static_cast<unsigned>(number));
+    addrinfo hints = {};
+    hints.ai_flags = AI_NUMERICSERV;
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* addresses = nullptr;
+    if (getaddrinfo("localhost", std::to_string(port).c_str(), &hints, &addresses) != 0) {
         return SocketState::Other;
     }
-    const int result = connect(fd, reinterpret_cast<const sockaddr*>(&address), length);
-    const int error = errno;
-    close(fd);
-    if (result == 0 || error == EAGAIN || error == EINPROGRESS) {
-        return SocketState::Listening;
+    SocketState state = SocketState::Absent;
+    for (const addrinfo* address = addresses; address != nullptr; address = address->ai_next) {
+        state =
+            either(state, isLoopback(*address) ? probeAddress(address->ai_addr, address->ai_addrlen)
+                                               : SocketState::Other);
     }
-    return error == ENOENT || error == ECONNREFUSED ? SocketState::Absent : SocketState::Other;
+    freeaddrinfo(addresses);
+    return state;
+}
+
+// Where libxcb connects for a local display: the abstract socket first, then the file, and for a
+// name with neither protocol nor host the TCP port of its number on localhost after them.
+DisplayServer probeLocal(const DisplayName& name) {
+    const std::string path = "/tmp/.X11-unix/X" + std::to_string(name.number);
+    SocketState state = either(probeSocket(path, true), probeSocket(path, false));
+    if (state != SocketState::Listening && !name.protocol.has_value() && name.host.empty()) {
+        state = either(state, probeLocalTcp(name.number));
+    }
+    if (state == SocketState::Listening) {
+        return DisplayServer::Listening;
+    }
+    return state == SocketState::Absent ? DisplayServer::Missing : DisplayServer::Unknown;
+}
+
+std::string notADisplayName(const std::string& display) {
+    return PrintableText::escape(display) +
+           " is not an X display name (one looks like HOST:NUMBER or :NUMBER)" +
+           (display[0] == '/' && isSocketPath(display)
+                ? ", and libX11 here does not connect to a socket's path"
+                : "");
+}
+
+void setProblem(std::string* problem, const std::string& line) {
+    if (problem != nullptr) {
+        *problem = line;
+    }
+}
+
+// The line for a name that asks for a screen its server lacks, which libX11 fails only after the
+// set-up: the set-up read through libxcb, which takes any screen number. None when the server
+// has the screen or gave no set-up.
+std::optional<std::string> lackedScreen(const std::string& display) {
+    const std::optional<DisplayName> name = readDisplayName(display);
+    if (!name.has_value() || name->screen == 0) {
+        return std::nullopt;
+    }
+    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+    const int screens = xcb_connection_has_error(connection) == 0
+                            ? xcb_setup_roots_length(xcb_get_setup(connection))
+                            : -1;
+    xcb_disconnect(connection);
+    if (screens < 0 || name->screen < screens) {
+        return std::nullopt;
+    }
+    return "display " + PrintableText::escape(display.substr(0, display.rfind('.'))) + " has " +
+           std::to_string(screens) + (screens == 1 ? " screen; " : " screens; ") +
+           PrintableText::escape(display) + " asks for screen " + std::to_string(name->screen);
 }
 
 }  // namespace
 
 DisplayServer probeDisplayServer(const char* display, std::string* problem) {
     if (display == nullptr || *display == '\0') {
-        if (problem != nullptr) {
-            *problem = display == nullptr ? "no X display: DISPLAY is not set"
-                                          : "no X display: DISPLAY is empty";
-        }
+        setProblem(problem, display == nullptr ? "no X display: DISPLAY is not set"
+                                               : "no X display: DISPLAY is empty");
         return DisplayServer::Missing;
     }
     const std::optional<DisplayName> name = readDisplayName(display);
     if (!name.has_value()) {
-        if (display[0] == '/' && isSocketPath(display)) {
-            return DisplayServer::Unknown;
-        }
-        if (problem != nullptr) {
-            *problem = PrintableText::escape(display) +
-                       " is not an X display name (one looks like HOST:NUMBER or :NUMBER)" +
-                       (display[0] == '/' ? ", nor the path of a socket" : "");
-        }
+        setProblem(problem, notADisplayName(display));
         return DisplayServer::NotADisplayName;
+    }
+    if (const std::optional<std::string> why = whyConnectsNowhere(*name)) {
+        setProblem(problem, PrintableText::escape(display) + " connects to nothing: " + *why);
+        return DisplayServer::ConnectsNowhere;
     }
     if (!isLocal(*name)) {
         return DisplayServer::Unknown;
     }
-    // libX11 tries the abstract socket first, then the file.
-    const std::string path = "/tmp/.X11-unix/X" + std::to_string(name->number);
-    const SocketState abstract = probeSocket(path, true);
-    if (abstract == SocketState::Listening) {
-        return DisplayServer::Listening;
+    const DisplayServer server = probeLocal(*name);
+    if (server == DisplayServer::Missing) {
+        setProblem(problem, "no X server at display " + PrintableText::escape(display));
     }
-    const SocketState file = probeSocket(path, false);
-    if (file == SocketState::Listening) {
-        return DisplayServer::Listening;
-    }
-    if (abstract == SocketState::Absent && file == SocketState::Absent) {
-        if (problem != nullptr) {
-            *problem = "no X server at display " + PrintableText::escape(display);
-        }
-        return DisplayServer::Missing;
-    }
-    return DisplayServer::Unknown;
+    return server;
 }
 
 bool openDisplayWithRetries(const std::function<bool()>& tryOpen, std::string& problem,
@@ -169,21 +287,29 @@ bool openDisplayWithRetries(const std::function<bool()>& tryOpen, std::string& p
     const std::string display = variable != nullptr ? variable : "";
     const DisplayServer server =
         probeDisplayServer(variable != nullptr ? display.c_str() : nullptr, &problem);
-    if (server == DisplayServer::Missing || server == DisplayServer::NotADisplayName) {
+    if (server != DisplayServer::Listening && server != DisplayServer::Unknown) {
         return false;
     }
     const auto start = std::chrono::steady_clock::now();
     auto pause = times.firstPause;
+    bool screenAsked = false;
     while (!tryOpen()) {
         const DisplayServer now = probeDisplayServer(display.c_str(), &problem);
         if (now == DisplayServer::Missing) {
             return false;  // went away while we tried
         }
+        // Asked once: a host that never answers would otherwise hold up every try twice.
+        if (!screenAsked) {
+            screenAsked = true;
+            if (const std::optional<std::string> lacked = lackedScreen(display)) {
+                problem = *lacked;
+                return false;
+            }
+        }
         const auto left = times.total - std::chrono::duration_cast<std::chrono::milliseconds>(
                                             std::chrono::steady_clock::now() - start);
         if (left <= std::chrono::milliseconds::zero()) {
-            // A server that refused, one without the screen asked for and a host that never
-            // answered look alike from here.
+            // A server that refused and a host that never answered look alike from here.
             problem = "no connection to display " + PrintableText::escape(display) +
                       " succeeded in " + std::to_string(times.total.count()) + " ms of tries";
             return false;

@@ -3,9 +3,11 @@
 // An X server that is there can still fail a new client: Xvfb, when its last client leaves, resets
 // and drops every connection still in set-up; a server with many clients connecting at once does
 // the same now and then. A try a moment later succeeds. A display whose server is missing fails
-// every try, and so does a DISPLAY value that is no display name: those cases end at once instead
-// of waiting out the retries. When tries were made and all failed, nothing here tells a refusal
-// from a screen the server lacks or a host that never answered, and the message claims neither.
+// every try, and so does a DISPLAY value that is no display name or that libX11 connects nowhere
+// for: those cases end at once instead of waiting out the retries, and so does a name that asks
+// for a screen its server lacks, once the server's set-up shows it. When tries were made and all
+// failed otherwise, nothing here tells a refusal from a host that never answered, and the message
+// claims neither.
 #ifndef TARVO_COMMON_GRAPHICS_DISPLAYCONNECTION_H
 #define TARVO_COMMON_GRAPHICS_DISPLAYCONNECTION_H
 
@@ -17,17 +19,22 @@ struct _XDisplay;
 
 // What can be told about the X server of a DISPLAY value without talking X to it.
 enum class DisplayServer {
-    Missing,          // DISPLAY unset or empty, or no server listens on the local socket it names
-    NotADisplayName,  // libX11 cannot read the value as a display name, nor is it a socket's path,
-                      // so no try can succeed
-    Listening,        // a server accepts connections on the local socket
-    Unknown,          // a remote or unusual display name, or a socket's path: only a real
+    Missing,          // DISPLAY unset or empty, or nothing listens where libX11 connects for the
+                      // local display it names: its sockets, and for ":N" TCP port 6000+N on
+                      // localhost after them
+    NotADisplayName,  // libX11 cannot read the value as a display name (this libX11 does not
+                      // take a socket's path either), so no try can succeed
+    ConnectsNowhere,  // libX11 reads the name but connects to nothing for it: a protocol other
+                      // than unix with no host, or one it does not know
+    Listening,        // a server accepts connections where libX11 connects for the local display
+    Unknown,          // a remote display name, or local sockets that fail oddly: only a real
                       // connection can tell
 };
 
 // Looks at the server of `display` (a DISPLAY value, null for none), reading the name as libX11
-// does: ":057" is display 57, and "unix:N" and "unix/:N" are local as ":N" is. When it is missing
-// or the value is no display name, `problem` (if given) receives one line saying why.
+// does: ":057" is display 57; "unix:N" and "unix/:N" are the local sockets alone, where ":N" falls
+// back to TCP on localhost. When the server is missing or no try could connect, `problem` (if
+// given) receives one line saying why.
 DisplayServer probeDisplayServer(const char* display, std::string* problem = nullptr);
 
 // How long a busy server is given: pauses start at `firstPause` and double, and no pause starts
@@ -39,8 +46,10 @@ struct DisplayRetryTimes {
 
 // Calls `tryOpen` (one connection attempt, true on success) until it succeeds, pausing between
 // tries while the server of the DISPLAY environment variable is there or cannot be told. Returns
-// at once, without a try, when the server is missing or DISPLAY is no display name. On failure
-// `problem` receives one line; after tries it says only that none succeeded in the total time.
+// at once, without a try, when the server is missing or no try could connect. After the first
+// failed try of a name that asks for a screen other than 0, the server's set-up is read once, and
+// a screen it lacks ends the tries. On failure `problem` receives one line; when tries ran out it
+// says only that none succeeded in the total time.
 bool openDisplayWithRetries(const std::function<bool()>& tryOpen, std::string& problem,
                             const DisplayRetryTimes& times = DisplayRetryTimes());
 

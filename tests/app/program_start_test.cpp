@@ -1,10 +1,14 @@
 // The real program's start on an X server of the test's own: a busy server still gets its main
 // window, a missing one gets one line and a quick end.
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,6 +94,96 @@ class SmallXServer {
     std::vector<Display*> mHeld;
 };
 
+// Display :N served over TCP alone: connections to the loopback port 6000+N go on to the unix
+// socket of another display's server. Xvfb's own TCP listener would take every address of the
+// machine; this one stays on loopback.
+class TcpOnlyDisplay {
+  public:
+    explicit TcpOnlyDisplay(const SmallXServer& server)
+        : mNumber(held_display::HeldDisplay::Server::Missing),
+          mSocketPath("/tmp/.X11-unix/X" + server.display().substr(1)) {
+        if (mNumber.held()) {
+            mListener = held_display::listenOnLoopback(6000 + std::stoi(display().substr(1)));
+        }
+        if (mListener >= 0) {
+            mAccepting = std::thread([this] { accept(); });
+        }
+    }
+    ~TcpOnlyDisplay() {
+        if (mListener >= 0) {
+            shutdown(mListener, SHUT_RDWR);
+            mAccepting.join();
+            close(mListener);
+        }
+        std::lock_guard<std::mutex> guard(mLock);
+        for (const int fd : mConnections) {
+            shutdown(fd, SHUT_RDWR);
+        }
+        for (std::thread& pump : mPumps) {
+            pump.join();
+        }
+        for (const int fd : mConnections) {
+            close(fd);
+        }
+    }
+    TcpOnlyDisplay(const TcpOnlyDisplay&) = delete;
+    TcpOnlyDisplay& operator=(const TcpOnlyDisplay&) = delete;
+
+    bool listening() const { return mListener >= 0; }
+    std::string display() const { return mNumber.display(); }
+
+  private:
+    void accept() {
+        int client = -1;
+        while ((client = ::accept4(mListener, nullptr, nullptr, SOCK_CLOEXEC)) >= 0) {
+            const int server = connectToServer();
+            std::lock_guard<std::mutex> guard(mLock);
+            mConnections.push_back(client);
+            if (server < 0) {
+                shutdown(client, SHUT_RDWR);
+                continue;
+            }
+            mConnections.push_back(server);
+            mPumps.emplace_back(pump, client, server);
+            mPumps.emplace_back(pump, server, client);
+        }
+    }
+    int connectToServer() const {
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, mSocketPath.c_str(), sizeof address.sun_path - 1);
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd >= 0 &&
+            connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            close(fd);
+            return -1;
+        }
+        return fd;
+    }
+    // Copies one direction until its end, which it passes on.
+    static void pump(int from, int to) {
+        char buffer[65536];
+        ssize_t got = 0;
+        while ((got = read(from, buffer, sizeof buffer)) > 0) {
+            for (ssize_t sent = 0, now = 0; sent < got; sent += now) {
+                now = send(to, buffer + sent, static_cast<std::size_t>(got - sent), MSG_NOSIGNAL);
+                if (now <= 0) {
+                    return;
+                }
+            }
+        }
+        shutdown(to, SHUT_WR);
+    }
+
+    held_display::HeldDisplay mNumber;
+    std::string mSocketPath;
+    int mListener = -1;
+    std::thread mAccepting;
+    std::mutex mLock;
+    std::vector<int> mConnections;
+    std::vector<std::thread> mPumps;
+};
+
 // The command line that runs `program` with `arguments`, its environment changed as
 // /usr/bin/env's `environment` says.
 std::vector<std::string> commandWith(const std::vector<std::string>& environment,
@@ -171,9 +265,11 @@ TEST(ProgramStart, WithoutAServerTheProgramEndsAtOnceSayingWhy) {
         // No try could reach a display by these names: no retries either.
         {{"-u", "DISPLAY"}, {"--display=bogus"}, "bogus" + noName},
         {{"DISPLAY=host:abc"}, {}, "host:abc" + noName},
-        {{"DISPLAY=/no/such/socket"},
+        {{"DISPLAY=/no/such/socket"}, {}, "/no/such/socket" + noName},
+        {{"DISPLAY=tcp/" + missing},
          {},
-         "/no/such/socket" + noName + ", nor the path of a socket"},
+         "tcp/" + missing +
+             " connects to nothing: libX11 takes a protocol other than unix only with a host"},
     };
     for (const char* path : {TARVO_PROGRAM, TARVO_GA_PROGRAM}) {
         for (const auto& c : cases) {
@@ -190,7 +286,8 @@ TEST(ProgramStart, WithoutAServerTheProgramEndsAtOnceSayingWhy) {
 }
 
 // The toolkit's standard option names the display in either spelling, over DISPLAY: unset, or
-// naming a display with no server; "--display=" names none.
+// naming a display with no server; "--display=" names none. A display served over TCP alone is
+// reached as libX11 reaches it.
 TEST(ProgramStart, MainWindowOpensOnTheDisplayThatTheDisplayOptionNames) {
 #if !defined(TARVO_PROGRAM) || !defined(TARVO_GA_PROGRAM)
     GTEST_SKIP() << "the programs are not built";
@@ -199,6 +296,8 @@ TEST(ProgramStart, MainWindowOpensOnTheDisplayThatTheDisplayOptionNames) {
     ASSERT_TRUE(held.held());
     SmallXServer server;
     ASSERT_TRUE(server.running()) << "Xvfb did not start";
+    const TcpOnlyDisplay tcpOnly(server);
+    ASSERT_TRUE(tcpOnly.listening());
     const struct {
         std::vector<std::string> environment;
         std::vector<std::string> arguments;
@@ -209,6 +308,7 @@ TEST(ProgramStart, MainWindowOpensOnTheDisplayThatTheDisplayOptionNames) {
         {{"-u", "DISPLAY"}, {"--display=:0" + server.display().substr(1)}},
         // An option that names none leaves DISPLAY to name it, as GTK does.
         {{"DISPLAY=" + server.display()}, {"--display="}},
+        {{"DISPLAY=" + held.display()}, {"--display=" + tcpOnly.display()}},
     };
     for (const char* path : {TARVO_PROGRAM, TARVO_GA_PROGRAM}) {
         for (const auto& c : cases) {
@@ -232,27 +332,29 @@ TEST(ProgramStart, MainWindowOpensOnTheDisplayThatTheDisplayOptionNames) {
 #endif
 }
 
-// A server that lacks the screen asked for fails every try after its set-up, as a refusing one
-// does: the retries run out, and the line claims neither.
-TEST(ProgramStart, ScreenThatTheServerLacksGetsTheTriesAndALineThatClaimsNoCause) {
+// A server that lacks the screen asked for fails every try after its set-up: its set-up says so
+// after the first, and the program ends at once naming the screens it has.
+TEST(ProgramStart, ScreenThatTheServerLacksEndsTheStartAtOnceSayingHowManyItHas) {
 #if !defined(TARVO_PROGRAM) || !defined(TARVO_GA_PROGRAM)
     GTEST_SKIP() << "the programs are not built";
 #else
     SmallXServer server;
     ASSERT_TRUE(server.running()) << "Xvfb did not start";
     const std::string display = server.display() + ".3";
-    // Side by side, so that the two programs wait out their tries once.
-    std::vector<Program> programs;
     for (const char* path : {TARVO_PROGRAM, TARVO_GA_PROGRAM}) {
-        programs.push_back(startWith({"-u", "DISPLAY"}, path, {"--display=" + display}));
-        ASSERT_GT(programs.back().pid, 0) << path;
-    }
-    for (const Program& program : programs) {
+        SCOPED_TRACE(path);
+        const auto start = std::chrono::steady_clock::now();
+        Program program = startWith({"-u", "DISPLAY"}, path, {"--display=" + display});
+        ASSERT_GT(program.pid, 0);
         std::string output;
         EXPECT_EQ(waitForEnd(program, output, 30s), 1) << output;
         close(program.output);
-        EXPECT_NE(output.find("The toolkit could not start: no connection to display " + display +
-                              " succeeded in 2000 ms of tries\n"),
+        // Tries that ran out would have taken the program's 2000 ms.
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+        EXPECT_LT(took.count(), 2000) << "ms until the end";
+        EXPECT_NE(output.find("The toolkit could not start: display " + server.display() +
+                              " has 1 screen; " + display + " asks for screen 3\n"),
                   std::string::npos)
             << output;
     }

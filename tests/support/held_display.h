@@ -6,11 +6,14 @@
 #ifndef TARVO_TESTS_SUPPORT_HELD_DISPLAY_H
 #define TARVO_TESTS_SUPPORT_HELD_DISPLAY_H
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -35,6 +38,21 @@ inline int bindAbstract(const std::string& name) {
     return fd;
 }
 
+// Listens on 127.0.0.1 at `port`: its descriptor, or -1 when the port is taken.
+inline int listenOnLoopback(int port) {
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+                    listen(fd, 128) != 0)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // A display number held by this process while the object exists.
 class HeldDisplay {
   public:
@@ -42,6 +60,8 @@ class HeldDisplay {
         Missing,    // no server: nothing listens where libX11 looks for the display
         Listening,  // a stand-in: the kernel completes connections into its queue, which is all a
                     // probe sees of a server
+        ListeningOnTcp,  // a stand-in on the TCP port of the display alone, as a server started
+                         // with "-listen tcp -nolisten unix -nolisten local" has
     };
 
     explicit HeldDisplay(Server server) {
@@ -83,10 +103,16 @@ class HeldDisplay {
             if (mServer >= 0 && listen(mServer, 128) != 0) {
                 stop();
             }
+        } else if (server == Server::ListeningOnTcp) {
+            mServer = listenOnLoopback(6000 + number);
         }
         const DisplayServer wanted =
-            server == Server::Listening ? DisplayServer::Listening : DisplayServer::Missing;
-        if ((server == Server::Missing || mServer >= 0) &&
+            server == Server::Missing ? DisplayServer::Missing : DisplayServer::Listening;
+        // A stand-in on TCP alone needs the sockets of its number free.
+        const bool socketsFree =
+            server != Server::ListeningOnTcp ||
+            probeDisplayServer(("unix" + name).c_str()) == DisplayServer::Missing;
+        if ((server == Server::Missing || mServer >= 0) && socketsFree &&
             probeDisplayServer(name.c_str()) == wanted) {
             mHold = hold;
             mNumber = number;

@@ -1,6 +1,6 @@
 // Openings of the visualization window that fail: the controller falls back to fast mode without
 // drawing, and a missing display or a value that is no display name fails at once with one line
-// and no text-terminal driver.
+// and no text-terminal driver, as does a screen the server lacks once its set-up shows it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,10 +13,24 @@
 #include "training/GraphicsController.h"
 #include "visualization_capture.h"
 
+// Last: its macros (None, Bool, ...) would clash with the headers above.
+#include <X11/Xlib.h>
+
 using namespace visualization;
 using scoped_env::ScopedEnv;
 
 namespace {
+
+// "N screen(s)" as the server of `display` counts them.
+std::string screens(const std::string& display) {
+    Display* connection = XOpenDisplay(display.c_str());
+    if (connection == nullptr) {
+        return "no connection";
+    }
+    const int count = ScreenCount(connection);
+    XCloseDisplay(connection);
+    return std::to_string(count) + (count == 1 ? " screen" : " screens");
+}
 
 TEST(GraphicsControllerTest, FailedOpeningFallsBackToFastModeWithoutDrawing) {
     {
@@ -52,6 +66,9 @@ TEST(GraphicsControllerTest, UnusableDisplayFailsAtOnceWithOneLineAndNoTextDrive
     const held_display::HeldDisplay held(held_display::HeldDisplay::Server::Missing);
     ASSERT_TRUE(held.held());
     const std::string missing = held.display();
+    const char* ownDisplay = std::getenv("DISPLAY");
+    ASSERT_NE(ownDisplay, nullptr);
+    const std::string testDisplay = ownDisplay;
     const struct {
         std::string display;
         std::string problem;
@@ -60,8 +77,13 @@ TEST(GraphicsControllerTest, UnusableDisplayFailsAtOnceWithOneLineAndNoTextDrive
         {"bogus", "bogus is not an X display name (one looks like HOST:NUMBER or :NUMBER)"},
         {"", "no X display: DISPLAY is empty"},
         {"/no/such/socket",
-         "/no/such/socket is not an X display name (one looks like HOST:NUMBER "
-         "or :NUMBER), nor the path of a socket"},
+         "/no/such/socket is not an X display name (one looks like HOST:NUMBER or :NUMBER)"},
+        {"tcp/" + missing, "tcp/" + missing +
+                               " connects to nothing: libX11 takes a protocol other than unix "
+                               "only with a host"},
+        // The tests' own server, asked for a screen past the ones it has.
+        {testDisplay + ".9", "display " + testDisplay + " has " + screens(testDisplay) + "; " +
+                                 testDisplay + ".9 asks for screen 9"},
     };
     const std::optional<std::string> drivers[] = {"x11", std::nullopt};
     for (const auto& d : displays) {

@@ -3,7 +3,9 @@
 // server listens where libX11 looks for display N, so that these tests need no X server.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -14,9 +16,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/graphics/DisplayConnection.h"
+#include "tests/app/child_process.h"
 #include "tests/support/held_display.h"
 #include "tests/support/scoped_env.h"
 
@@ -148,70 +153,98 @@ class PathsOfEachKind {
 
 constexpr char NO_DISPLAY_NAME[] =
     " is not an X display name (one looks like HOST:NUMBER or :NUMBER)";
-constexpr char NO_DISPLAY_NAME_NOR_SOCKET[] =
-    " is not an X display name (one looks like HOST:NUMBER or :NUMBER), nor the path of a socket";
+constexpr char NO_DISPLAY_NAME_BUT_A_SOCKET[] =
+    " is not an X display name (one looks like HOST:NUMBER or :NUMBER), and libX11 here does not "
+    "connect to a socket's path";
+constexpr char UNKNOWN_PROTOCOL[] =
+    " connects to nothing: the text before the last '/' is the protocol to libX11, which knows "
+    "only unix, tcp, inet and inet6";
+constexpr char PROTOCOL_WITHOUT_HOST[] =
+    " connects to nothing: libX11 takes a protocol other than unix only with a host";
+constexpr char HOST_UNIX_WITH_PROTOCOL[] =
+    " connects to nothing: libX11 takes the host unix only with the protocol unix or none";
 
-// Every form libX11 reads gets its try; any other value ends before one, since none could work.
-// Only names whose server the probe cannot tell are used besides the stand-in's: their try is the
-// test's own and reaches nobody.
+// Every value that libX11 connects somewhere for gets its try; any other ends before one, since
+// none could work: no display name (libX11's own parser reads none, and this libxcb has no
+// launchd support for a socket's path), or a name that libX11 reads but connects nowhere for
+// (strace shows no connect). Only names whose server the probe cannot tell are used besides the
+// stand-in's: their try is the test's own and reaches nobody.
 TEST(DisplayConnectionTest, OnlyValuesThatNameADisplayAreTried) {
     FakeXServer server;
     ASSERT_TRUE(server.running());
     const std::string d = server.display();
     const PathsOfEachKind paths;
     ASSERT_TRUE(paths.ready());
+    constexpr DisplayServer tried = DisplayServer::Listening;
+    constexpr DisplayServer noName = DisplayServer::NotADisplayName;
+    constexpr DisplayServer nowhere = DisplayServer::ConnectsNowhere;
     const struct {
         std::string display;
-        bool tried;
+        DisplayServer probed;  // Listening: tried (whatever the probe tells)
         const char* notTried = NO_DISPLAY_NAME;
     } cases[] = {
-        {d, true},
-        {d + ".1", true},
-        {"unix" + d, true},
-        {"host:0", true},
-        {"host:0.0", true},
-        {"[::1]:0", true},
-        {"::1:0", true},
-        {"host::0", true},  // DECnet
-        {"tcp/localhost:0", true},
-        // Read as any other name: the protocol "/tmp/launch-x" and the host "org.xquartz".
-        {"/tmp/launch-x/org.xquartz:0", true},
-        {"host:+7", true},  // libX11 reads the number with strtoul
-        // A socket's path, with or without a screen, which libxcb builds for launchd take.
-        {paths.socketPath(), true},
-        {paths.socketPath() + ".1", true},
+        {d, tried},
+        {d + ".1", tried},
+        {"unix" + d, tried},
+        {"host:0", tried},
+        {"host:0.0", tried},
+        {"[::1]:0", tried},
+        {"::1:0", tried},
+        {"host::0", tried},  // DECnet
+        {"tcp/localhost:0", tried},
+        {"inet6/localhost:0", tried},
+        {"host:+7", tried},  // libX11 reads the number with strtoul
+        // A socket's path, with or without a screen: only a libxcb built for launchd takes it.
+        {paths.socketPath(), noName, NO_DISPLAY_NAME_BUT_A_SOCKET},
+        {paths.socketPath() + ".1", noName, NO_DISPLAY_NAME_BUT_A_SOCKET},
         // No socket there, and no display name either.
-        {"/", false, NO_DISPLAY_NAME_NOR_SOCKET},
-        {"/no/such/socket", false, NO_DISPLAY_NAME_NOR_SOCKET},
-        {paths.folder(), false, NO_DISPLAY_NAME_NOR_SOCKET},
-        {paths.file(), false, NO_DISPLAY_NAME_NOR_SOCKET},
-        {paths.file() + ".1", false, NO_DISPLAY_NAME_NOR_SOCKET},
-        {"bogus", false},
-        {"bogus:", false},
-        {":x", false},
-        {"host:abc", false},
-        {":", false},
-        {"::", false},
-        {":0.", false},
-        {":0.x", false},
-        {":0.1.2", false},
-        {":0 ", false},
-        {"tcp/", false},
-        {"tcp/bogus", false},
+        {"/", noName},
+        {"/no/such/socket", noName},
+        {paths.folder(), noName},
+        {paths.file(), noName},
+        {paths.file() + ".1", noName},
+        {"bogus", noName},
+        {"bogus:", noName},
+        {":x", noName},
+        {"host:abc", noName},
+        {":", noName},
+        {"::", noName},
+        {":0.", noName},
+        {":0.x", noName},
+        {":0.1.2", noName},
+        {":0 ", noName},
+        {"tcp/", noName},
+        {"tcp/bogus", noName},
         // Not tried even where a server listens.
-        {d + "x", false},
+        {d + "x", noName},
+        {"tcp/" + d, nowhere, PROTOCOL_WITHOUT_HOST},
+        {"inet/" + d + ".0", nowhere, PROTOCOL_WITHOUT_HOST},
+        {"inet6/" + d, nowhere, PROTOCOL_WITHOUT_HOST},
+        {"tcp/unix" + d, nowhere, HOST_UNIX_WITH_PROTOCOL},
+        {"/" + d, nowhere, UNKNOWN_PROTOCOL},
+        {"/localhost:0", nowhere, UNKNOWN_PROTOCOL},
+        {"foo/localhost:0", nowhere, UNKNOWN_PROTOCOL},
+        {"UNIX/" + d, nowhere, UNKNOWN_PROTOCOL},
+        // The protocol "/tmp/launch-x" and the host "org.xquartz".
+        {"/tmp/launch-x/org.xquartz:0", nowhere, UNKNOWN_PROTOCOL},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.display);
-        EXPECT_TRUE(c.tried || !libX11DisplayNumber(c.display)) << "libX11 reads it";
+        const bool isTried = c.probed == tried;
+        EXPECT_EQ(libX11DisplayNumber(c.display).has_value(), c.probed != noName)
+            << "libX11 reads it otherwise";
         ScopedEnv display("DISPLAY", c.display);
         int tries = 0;
         std::string problem = "stale";
-        EXPECT_EQ(openDisplayWithRetries(countedTry(tries, true), problem, QUICK_PAUSES), c.tried);
-        EXPECT_EQ(tries, c.tried ? 1 : 0);
-        EXPECT_EQ(problem, c.tried ? "" : c.display + c.notTried);
-        EXPECT_EQ(probeDisplayServer(c.display.c_str()) == DisplayServer::NotADisplayName,
-                  !c.tried);
+        EXPECT_EQ(openDisplayWithRetries(countedTry(tries, true), problem, QUICK_PAUSES), isTried);
+        EXPECT_EQ(tries, isTried ? 1 : 0);
+        EXPECT_EQ(problem, isTried ? "" : c.display + c.notTried);
+        const DisplayServer probed = probeDisplayServer(c.display.c_str());
+        if (isTried) {
+            EXPECT_TRUE(probed == DisplayServer::Listening || probed == DisplayServer::Unknown);
+        } else {
+            EXPECT_EQ(probed, c.probed);
+        }
     }
     // The value reaches the terminal and the log: shown as printable text.
     ScopedEnv unprintable("DISPLAY", "bo\x1b]0;gus\n");
@@ -220,22 +253,25 @@ TEST(DisplayConnectionTest, OnlyValuesThatNameADisplayAreTried) {
     EXPECT_EQ(problem, std::string("bo\\x1b]0;gus\\x0a") + NO_DISPLAY_NAME);
 }
 
-// A server that refuses every try, one that lacks the screen asked for (libX11 fails it after the
-// set-up) and a host that never answers all fail the same way from here: the retries go on for
-// each, and their end claims no cause.
+// A server that refuses every try and a host that never answers fail the same way from here: the
+// retries go on for each, and their end claims no cause. A screen asked of a server that gives no
+// set-up does not end them either.
 TEST(DisplayConnectionTest, TriesThatAllFailSayOnlyThatNoneSucceeded) {
     FakeXServer server;
     ASSERT_TRUE(server.running());
     const std::string d = server.display();
+    const HeldDisplay missing(HeldDisplay::Server::Missing);
+    ASSERT_TRUE(missing.held());
+    const std::string refusing = "127.0.0.1" + missing.display() + ".1";
     const struct {
         std::string display;
         std::string shown;
     } cases[] = {
         {d, d},
-        {d + ".3", d + ".3"},
         {"unix/" + d, "unix/" + d},
         {"127.0.0.1:93", "127.0.0.1:93"},
-        {"remotehost:0.1", "remotehost:0.1"},
+        {refusing, refusing},
+        {"remotehost:0", "remotehost:0"},
         {"host\x01:0", "host\\x01:0"},
     };
     for (const auto& c : cases) {
@@ -245,6 +281,86 @@ TEST(DisplayConnectionTest, TriesThatAllFailSayOnlyThatNoneSucceeded) {
         EXPECT_FALSE(openDisplayWithRetries(countedTry(tries, false), problem, FAILING_TRIES));
         EXPECT_GT(tries, 1) << c.display;
         EXPECT_EQ(problem, "no connection to display " + c.shown + " succeeded in 300 ms of tries");
+    }
+}
+
+// A real Xvfb with `screens` screens, for what only a server's set-up tells. Its display number is
+// held while it runs, so that no other test's server takes it.
+class RealXServer {
+  public:
+    explicit RealXServer(int screens) : mNumber(HeldDisplay::Server::Missing) {
+        if (!mNumber.held()) {
+            return;
+        }
+        std::vector<std::string> command = {guitest::findProgram("Xvfb"), display(), "-noreset",
+                                            "-nolisten", "tcp"};
+        for (int screen = 0; screen < screens; ++screen) {
+            command.insert(command.end(), {"-screen", std::to_string(screen), "64x64x24"});
+        }
+        guitest::ChildOptions options;
+        options.output = guitest::ChildOptions::Stream::Discard;
+        options.errors = guitest::ChildOptions::Stream::Discard;
+        options.deathSignal = SIGTERM;
+        mServer = std::make_unique<guitest::ChildProcess>(command, options);
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (mServer->running() && std::chrono::steady_clock::now() < end && !mRunning) {
+            mRunning = probeDisplayServer(display().c_str()) == DisplayServer::Listening;
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+    ~RealXServer() {
+        if (mServer) {
+            std::string output;
+            mServer->stop(output, 5s);
+        }
+    }
+    RealXServer(const RealXServer&) = delete;
+    RealXServer& operator=(const RealXServer&) = delete;
+
+    bool running() const { return mRunning; }
+    std::string display() const { return mNumber.display(); }
+
+  private:
+    HeldDisplay mNumber;
+    std::unique_ptr<guitest::ChildProcess> mServer;
+    bool mRunning = false;
+};
+
+// libX11 fails a screen the server lacks only after the set-up, at every try alike: after the
+// first, the server's own count of screens ends the tries and is told.
+TEST(DisplayConnectionTest, ScreenThatTheServerLacksEndsTheTriesSayingHowManyItHas) {
+    RealXServer one(1);
+    RealXServer two(2);
+    ASSERT_TRUE(one.running()) << "Xvfb did not start";
+    ASSERT_TRUE(two.running()) << "Xvfb did not start";
+    const std::string d1 = one.display();
+    const std::string d2 = two.display();
+    const struct {
+        std::string display;
+        std::string problem;  // empty: the screen is there, and the tries run out
+    } cases[] = {
+        {d1 + ".3", "display " + d1 + " has 1 screen; " + d1 + ".3 asks for screen 3"},
+        {d1 + ".1", "display " + d1 + " has 1 screen; " + d1 + ".1 asks for screen 1"},
+        {d2 + ".2", "display " + d2 + " has 2 screens; " + d2 + ".2 asks for screen 2"},
+        {"unix/" + d2 + ".07",
+         "display unix/" + d2 + " has 2 screens; unix/" + d2 + ".07 asks for screen 7"},
+        {d2 + ".1", ""},
+        {d1 + ".0", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.display);
+        ScopedEnv display("DISPLAY", c.display);
+        int tries = 0;
+        std::string problem;
+        EXPECT_FALSE(openDisplayWithRetries(countedTry(tries, false), problem, FAILING_TRIES));
+        if (c.problem.empty()) {
+            EXPECT_GT(tries, 1);
+            EXPECT_EQ(problem,
+                      "no connection to display " + c.display + " succeeded in 300 ms of tries");
+        } else {
+            EXPECT_EQ(tries, 1);
+            EXPECT_EQ(problem, c.problem);
+        }
     }
 }
 
@@ -285,12 +401,16 @@ TEST(DisplayConnectionTest, ProbeTellsListeningMissingAndUnknownDisplays) {
         {":+" + d.substr(1), DisplayServer::Listening},
         {":" + std::to_string(4294967296ULL + static_cast<unsigned>(number)),
          DisplayServer::Listening},
+        // Past what a signed long holds: atoi and strtol read another number.
+        {":" + std::to_string(9223372036854775808ULL + static_cast<unsigned>(number)),
+         DisplayServer::Listening},
         {"unix/" + d, DisplayServer::Listening},
         {"unix/remotehost" + d, DisplayServer::Listening},
         // Only a real connection can tell for these: they get the retries.
         {"remotehost" + d, DisplayServer::Unknown},
-        {"tcp/" + d, DisplayServer::Unknown},
-        {"/tmp/launch-x/org.xquartz:0", DisplayServer::Unknown},
+        {"tcp/remotehost" + d, DisplayServer::Unknown},
+        {"tcp/" + d, DisplayServer::ConnectsNowhere},
+        {"/tmp/launch-x/org.xquartz:0", DisplayServer::ConnectsNowhere},
         {":abc", DisplayServer::NotADisplayName},
         {"nocolon", DisplayServer::NotADisplayName},
     };
@@ -306,6 +426,70 @@ TEST(DisplayConnectionTest, ProbeTellsListeningMissingAndUnknownDisplays) {
         EXPECT_EQ(probeDisplayServer(stopped.c_str()), DisplayServer::Missing) << stopped;
     }
     EXPECT_EQ(probeDisplayServer(nullptr), DisplayServer::Missing);
+}
+
+// The socket file of a server that ended without removing it: connecting to it is refused.
+class StaleSocketFile {
+  public:
+    explicit StaleSocketFile(std::string path) : mPath(std::move(path)) {
+        mkdir("/tmp/.X11-unix", 01777);  // where every X server puts its sockets
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, mPath.c_str(), sizeof address.sun_path - 1);
+        mMade =
+            fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+    ~StaleSocketFile() {
+        if (mMade) {
+            unlink(mPath.c_str());
+        }
+    }
+    StaleSocketFile(const StaleSocketFile&) = delete;
+    StaleSocketFile& operator=(const StaleSocketFile&) = delete;
+
+    bool made() const { return mMade; }
+
+  private:
+    std::string mPath;
+    bool mMade = false;
+};
+
+// With neither socket there, or a stale one, libxcb connects to ":N" over TCP on localhost, port
+// 6000+N cut to 16 bits; "unix:N" and "unix/:N" stay with the sockets.
+TEST(DisplayConnectionTest, ProbeFollowsANameWithoutHostToTheTcpPortOfItsNumber) {
+    for (const bool stale : {false, true}) {
+        SCOPED_TRACE(stale ? "a stale socket file" : "no socket file");
+        HeldDisplay server(HeldDisplay::Server::ListeningOnTcp);
+        ASSERT_TRUE(server.held());
+        const std::string d = server.display();
+        const int number = std::stoi(d.substr(1));
+        std::optional<StaleSocketFile> staleFile;
+        if (stale) {
+            staleFile.emplace("/tmp/.X11-unix/X" + std::to_string(number));
+            ASSERT_TRUE(staleFile->made());
+        }
+        const struct {
+            std::string display;
+            DisplayServer expected;
+        } cases[] = {
+            {d, DisplayServer::Listening},
+            {d + ".1", DisplayServer::Listening},
+            {":0" + d.substr(1), DisplayServer::Listening},
+            {":" + std::to_string(number + 65536), DisplayServer::Listening},
+            {"unix" + d, DisplayServer::Missing},
+            {"unix/" + d, DisplayServer::Missing},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.display);
+            EXPECT_EQ(probeDisplayServer(c.display.c_str()), c.expected);
+        }
+        server.stop();
+        EXPECT_EQ(probeDisplayServer(d.c_str()), DisplayServer::Missing);
+    }
 }
 
 // Tests run side by side: a display one of them needs missing, or whose stand-in server it
