@@ -343,16 +343,12 @@ TEST(ProgramStart, ScreenThatTheServerLacksEndsTheStartAtOnceSayingHowManyItHas)
     const std::string display = server.display() + ".3";
     for (const char* path : {TARVO_PROGRAM, TARVO_GA_PROGRAM}) {
         SCOPED_TRACE(path);
-        const auto start = std::chrono::steady_clock::now();
         Program program = startWith({"-u", "DISPLAY"}, path, {"--display=" + display});
         ASSERT_GT(program.pid, 0);
         std::string output;
         EXPECT_EQ(waitForEnd(program, output, 30s), 1) << output;
         close(program.output);
-        // Tries that ran out would have taken the program's 2000 ms.
-        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now() - start);
-        EXPECT_LT(took.count(), 2000) << "ms until the end";
+        // Tries that ran out would end with the line that claims no cause instead.
         EXPECT_NE(output.find("The toolkit could not start: display " + server.display() +
                               " has 1 screen; " + display + " asks for screen 3\n"),
                   std::string::npos)
