@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -21,6 +20,7 @@
 #include "program_process.h"
 #include "tests/support/held_display.h"
 #include "x_client.h"
+#include "xvfb_server.h"
 
 // Last: its macros (None, Bool, ...) would clash with the headers above.
 #include <X11/Xlib.h>
@@ -31,40 +31,13 @@ using namespace std::chrono_literals;
 namespace {
 
 // An X server of the test's own that takes few clients: while it is full it refuses a new
-// client's set-up, as a busy server now and then does. Its display number is held while it runs,
-// so that no other test's server takes it.
-class SmallXServer {
+// client's set-up, as a busy server now and then does.
+class SmallXServer : public XvfbServer {
   public:
-    SmallXServer() : mNumber(held_display::HeldDisplay::Server::Missing) {
-        if (!mNumber.held()) {
-            return;
-        }
-        ChildOptions options;
-        options.output = ChildOptions::Stream::Discard;
-        options.errors = ChildOptions::Stream::Discard;
-        options.deathSignal = SIGTERM;
-        mServer = std::make_unique<ChildProcess>(
-            std::vector<std::string>{findProgram("Xvfb"), display(), "-maxclients", "64",
-                                     "-noreset", "-nolisten", "tcp", "-screen", "0", "1024x768x24"},
-            options);
-        const auto end = std::chrono::steady_clock::now() + 10s;
-        while (mServer->running() && std::chrono::steady_clock::now() < end && !mRunning) {
-            mRunning = probeDisplayServer(display().c_str()) == DisplayServer::Listening;
-            std::this_thread::sleep_for(20ms);
-        }
-    }
-    ~SmallXServer() {
-        release(mHeld.size());
-        if (mServer) {
-            std::string output;
-            mServer->stop(output, 5s);
-        }
-    }
-    SmallXServer(const SmallXServer&) = delete;
-    SmallXServer& operator=(const SmallXServer&) = delete;
-
-    bool running() const { return mRunning; }
-    std::string display() const { return mNumber.display(); }
+    SmallXServer()
+        : XvfbServer({"-maxclients", "64", "-noreset", "-nolisten", "tcp", "-screen", "0",
+                      "1024x768x24"}) {}
+    ~SmallXServer() { release(mHeld.size()); }
 
     // Takes every free place with connections of the test's own: one try each, as the point is
     // to be refused. Answers how many it took.
@@ -88,9 +61,6 @@ class SmallXServer {
     bool showsWindow(const std::string& name) const { return xWindowExists(name, display()); }
 
   private:
-    held_display::HeldDisplay mNumber;
-    std::unique_ptr<ChildProcess> mServer;
-    bool mRunning = false;
     std::vector<Display*> mHeld;
 };
 

@@ -3,7 +3,6 @@
 // server listens where libX11 looks for display N, so that these tests need no X server.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -16,12 +15,11 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "common/graphics/DisplayConnection.h"
-#include "tests/app/child_process.h"
+#include "tests/app/xvfb_server.h"
 #include "tests/support/held_display.h"
 #include "tests/support/scoped_env.h"
 
@@ -284,46 +282,19 @@ TEST(DisplayConnectionTest, TriesThatAllFailSayOnlyThatNoneSucceeded) {
     }
 }
 
-// A real Xvfb with `screens` screens, for what only a server's set-up tells. Its display number is
-// held while it runs, so that no other test's server takes it.
-class RealXServer {
+// A real Xvfb with `screens` screens, for what only a server's set-up tells.
+class RealXServer : public guitest::XvfbServer {
   public:
-    explicit RealXServer(int screens) : mNumber(HeldDisplay::Server::Missing) {
-        if (!mNumber.held()) {
-            return;
-        }
-        std::vector<std::string> command = {guitest::findProgram("Xvfb"), display(), "-noreset",
-                                            "-nolisten", "tcp"};
-        for (int screen = 0; screen < screens; ++screen) {
-            command.insert(command.end(), {"-screen", std::to_string(screen), "64x64x24"});
-        }
-        guitest::ChildOptions options;
-        options.output = guitest::ChildOptions::Stream::Discard;
-        options.errors = guitest::ChildOptions::Stream::Discard;
-        options.deathSignal = SIGTERM;
-        mServer = std::make_unique<guitest::ChildProcess>(command, options);
-        const auto end = std::chrono::steady_clock::now() + 10s;
-        while (mServer->running() && std::chrono::steady_clock::now() < end && !mRunning) {
-            mRunning = probeDisplayServer(display().c_str()) == DisplayServer::Listening;
-            std::this_thread::sleep_for(20ms);
-        }
-    }
-    ~RealXServer() {
-        if (mServer) {
-            std::string output;
-            mServer->stop(output, 5s);
-        }
-    }
-    RealXServer(const RealXServer&) = delete;
-    RealXServer& operator=(const RealXServer&) = delete;
-
-    bool running() const { return mRunning; }
-    std::string display() const { return mNumber.display(); }
+    explicit RealXServer(int screens) : XvfbServer(options(screens)) {}
 
   private:
-    HeldDisplay mNumber;
-    std::unique_ptr<guitest::ChildProcess> mServer;
-    bool mRunning = false;
+    static std::vector<std::string> options(int screens) {
+        std::vector<std::string> options = {"-noreset", "-nolisten", "tcp"};
+        for (int screen = 0; screen < screens; ++screen) {
+            options.insert(options.end(), {"-screen", std::to_string(screen), "64x64x24"});
+        }
+        return options;
+    }
 };
 
 // libX11 fails a screen the server lacks only after the set-up, at every try alike: after the
