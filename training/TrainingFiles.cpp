@@ -237,21 +237,14 @@ class EntryReader {
             describeMalformed<T>(field, wordAt(start));
             return false;
         }
-        outOfRange(field, range);
-        return false;
-    }
-
-    // Checks that word, already read, is one value of type T that fills it whole: the engine's
-    // reader would take "1.5" for 1 and leave ".5" unread.
-    template <typename T>
-    bool checkWhole(const std::string& word, const std::string& field) {
-        const ValueStatus status = wordStatus<T>(word);
-        if (status == ValueStatus::kMalformed) {
-            describeMalformed<T>(field, word);
-        } else if (status == ValueStatus::kOutOfRange) {
-            outOfRange(field, Range<T>());
+        std::ostringstream text;
+        text << "the " << field << " is out of range (" << range.lowest << " to " << range.highest;
+        if (range.why != nullptr) {
+            text << ", " << range.why;
         }
-        return status == ValueStatus::kValid;
+        text << ")";
+        invalid(text.str());
+        return false;
     }
 
     // Records why the entry is not valid, naming it by its place.
@@ -263,17 +256,6 @@ class EntryReader {
     const std::string& problem() const { return mProblem; }
 
   private:
-    template <typename T>
-    void outOfRange(const std::string& field, const Range<T>& range) {
-        std::ostringstream text;
-        text << "the " << field << " is out of range (" << range.lowest << " to " << range.highest;
-        if (range.why != nullptr) {
-            text << ", " << range.why;
-        }
-        text << ")";
-        invalid(text.str());
-    }
-
     // Whether the number just read ends where its word does.
     bool endsAWord() {
         if (mIn.eof()) {
@@ -369,12 +351,12 @@ class GenomeScan {
     }
 
     std::string readGenomeEnd(const EntryPlace& place) {
-        std::string id;
-        if (!(mIn >> id)) {
+        if ((mIn >> std::ws).eof()) {
             return "ends inside its genomeend entry";
         }
         EntryReader entry(mIn, place);
-        return entry.checkWhole<int>(id, "genome id") ? "" : entry.problem();
+        int id = 0;
+        return entry.read(id, "genome id") ? "" : entry.problem();
     }
 
     std::string skipComment() {
