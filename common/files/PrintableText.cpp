@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <unicode/uchar.h>
+
 namespace {
 
 bool isContinuation(unsigned char byte) {
@@ -58,20 +60,12 @@ std::uint32_t codePoint(const std::string& text, std::size_t at, std::size_t len
     return code;
 }
 
-// Format characters that show no glyph, or that silently reorder the text around them: a byte
-// order mark or a zero-width space would read as nothing at all in a quoted word.
-bool isInvisible(std::uint32_t code) {
-    static const std::uint32_t kRanges[][2] = {
-        {0x00AD, 0x00AD},   {0x061C, 0x061C},   {0x180E, 0x180E}, {0x200B, 0x200F},
-        {0x202A, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F}, {0xFEFF, 0xFEFF},
-        {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
-    };
-    for (const auto& range : kRanges) {
-        if (code >= range[0] && code <= range[1]) {
-            return true;
-        }
-    }
-    return false;
+// Characters that show no glyph or silently reorder the text around them (Unicode's
+// Default_Ignorable_Code_Point: a byte order mark or a zero-width space would read as nothing at
+// all in a quoted word), and the line and paragraph separators, at which the log starts a new line.
+bool showsAsCodePoint(std::uint32_t code) {
+    return code == 0x2028 || code == 0x2029 ||
+           u_hasBinaryProperty(static_cast<UChar32>(code), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
 }
 
 void appendCodePoint(std::string& out, std::uint32_t code) {
@@ -84,11 +78,11 @@ void appendCodePoint(std::string& out, std::uint32_t code) {
 }
 
 // The well-formed sequence of length bytes at text[at] as it is, or its code point when it shows
-// nothing.
+// nothing or breaks the line.
 void appendCharacter(std::string& out, const std::string& text, std::size_t at,
                      std::size_t length) {
     const std::uint32_t code = codePoint(text, at, length);
-    if (isInvisible(code)) {
+    if (showsAsCodePoint(code)) {
         appendCodePoint(out, code);
     } else {
         out.append(text, at, length);

@@ -11,10 +11,12 @@ class PrintableText {
     // Printable ASCII and well-formed UTF-8 sequences of printable characters stay as they are.
     // Every other byte (controls below 0x20, line ends and tabs included, DEL, the C1 controls
     // U+0080..U+009F, and every byte of an ill-formed, overlong or surrogate sequence) becomes
-    // "\xNN" with two lower-case hex digits. Invisible format characters (the byte order mark
-    // U+FEFF, zero-width spaces and joiners, the soft hyphen, bidirectional controls) become their
-    // code point, as "<U+FEFF>". A backslash stays a backslash, so that paths such as
-    // C:\skins\arm.bmp read as written; the text is meant for people, not to be parsed back.
+    // "\xNN" with two lower-case hex digits. Characters that Unicode marks default-ignorable
+    // (invisible ones such as the byte order mark U+FEFF, zero-width spaces and joiners, the soft
+    // hyphen, bidirectional controls, variation selectors and Hangul fillers) and the line and
+    // paragraph separators U+2028 and U+2029 become their code point, as "<U+FEFF>". A backslash
+    // stays a backslash, so that paths such as C:\skins\arm.bmp read as written; the text is meant
+    // for people, not to be parsed back.
     static std::string escape(const std::string& text);
 };
 
