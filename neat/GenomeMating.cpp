@@ -283,6 +283,15 @@ bool draw_disable(const Gene* g1, const Gene* g2) {
     return random_uniform() < 0.75;
 }
 
+// |difference| of the mutation numbers of two matching genes; equal numbers do not differ, also
+// when both are the same infinity (inf - inf would make the distance not a number).
+double mutation_difference(const Gene* g1, const Gene* g2) {
+    if (g1->mutation_number == g2->mutation_number)
+        return 0.0;
+    const double difference = g1->mutation_number - g2->mutation_number;
+    return difference < 0.0 ? -difference : difference;
+}
+
 // The counts of the compatibility distance.
 struct DistanceTerms {
     double disjoint = 0.0;
@@ -318,8 +327,7 @@ bool walk_for_distance(const std::vector<Gene*>& list1, const std::vector<Gene*>
             const Gene* g2 = list2[i2];
             if (g1->innovation_number == g2->innovation_number) {
                 terms.matching += 1.0;
-                const double difference = g1->mutation_number - g2->mutation_number;
-                terms.weight_difference += difference < 0.0 ? -difference : difference;
+                terms.weight_difference += mutation_difference(g1, g2);
                 ++i1;
                 ++i2;
             } else {
@@ -383,8 +391,7 @@ bool far_apart_at_the_ends(const std::vector<Gene*>& list1, const std::vector<Ge
         const double n2 = g2->innovation_number;
         if (n1 == n2) {
             terms.matching += 1.0;
-            const double difference = g1->mutation_number - g2->mutation_number;
-            terms.weight_difference += difference < 0.0 ? -difference : difference;
+            terms.weight_difference += mutation_difference(g1, g2);
             --i1;
             --i2;
         } else if (n1 > n2) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -104,10 +105,19 @@ TEST_F(Mating, DistanceAddsDisjointExcessAndMeanWeightTermsWithoutScaling) {
     EXPECT_NEAR(b->compatibility_distance(a.get()), 5.2, 1e-12);
 }
 
+// Equal mutation numbers do not differ, infinite ones neither: a huge mutation power makes them,
+// and inf - inf would leave even a genome's own copy incompatible with it.
 TEST_F(Mating, GenomesWithTheSameGenesAreAtDistanceZero) {
     auto a = genome_with({{1, 4, 1, 0.5, 0.3}, {2, 4, 2, 0.1, -0.7}});
     auto b = genome_with({{1, 4, 1, 0.9, 0.3}, {2, 4, 2, -0.2, -0.7, false}});
-    EXPECT_EQ(a->compatibility_distance(b.get()), 0.0);
+    const double infinity = std::numeric_limits<double>::infinity();
+    for (const double mutation : {0.3, infinity, -infinity}) {
+        a->genes[0]->mutation_number = b->genes[0]->mutation_number = mutation;
+        EXPECT_EQ(a->compatibility_distance(b.get()), 0.0) << mutation;
+        for (const bool both_ascending : {false, true}) {
+            EXPECT_TRUE(a->is_compatible_with(b.get(), 0.5, both_ascending)) << mutation;
+        }
+    }
 }
 
 TEST_F(Mating, GenomesWithoutACommonGeneAreNeverCompatible) {
