@@ -1,6 +1,7 @@
 // Crossovers and the compatibility distance. Genes of the two parents are lined up by innovation
 // number; the lists are walked side by side from their first genes. The draws follow a fixed order,
 // so that a training is reproducible from its seed.
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <utility>
@@ -31,17 +32,23 @@ GeneChoice choice_of(const Gene* gene) {
                       gene->mutation_number, gene->enabled};
 }
 
+// (a + b) / 2, also where the sum overflows: two huge numbers of one sign have a finite mean.
+double mean_of(double a, double b) {
+    const double sum = a + b;
+    return std::isfinite(sum) ? sum / 2.0 : a / 2.0 + b / 2.0;
+}
+
 // The averaged gene of two matching genes; every structural part comes from one parent by a draw,
 // in the order trait, source, target, recurrence.
 GeneChoice average_of(const Gene* a, const Gene* b) {
     GeneChoice choice{};
     choice.trait = random_uniform() > 0.5 ? a->link->trait : b->link->trait;
-    choice.weight = (a->link->weight + b->link->weight) / 2.0;
+    choice.weight = mean_of(a->link->weight, b->link->weight);
     choice.in = random_uniform() > 0.5 ? a->link->in_node : b->link->in_node;
     choice.out = random_uniform() > 0.5 ? a->link->out_node : b->link->out_node;
     choice.recurrent = random_uniform() > 0.5 ? a->link->is_recurrent : b->link->is_recurrent;
     choice.innovation = a->innovation_number;
-    choice.mutation = (a->mutation_number + b->mutation_number) / 2.0;
+    choice.mutation = mean_of(a->mutation_number, b->mutation_number);
     choice.enabled = true;
     return choice;
 }
@@ -276,6 +283,15 @@ bool draw_disable(const Gene* g1, const Gene* g2) {
     return random_uniform() < 0.75;
 }
 
+// |difference| of the mutation numbers of two matching genes; equal numbers do not differ, also
+// when both are the same infinity (inf - inf would make the distance not a number).
+double mutation_difference(const Gene* g1, const Gene* g2) {
+    if (g1->mutation_number == g2->mutation_number)
+        return 0.0;
+    const double difference = g1->mutation_number - g2->mutation_number;
+    return difference < 0.0 ? -difference : difference;
+}
+
 // The counts of the compatibility distance.
 struct DistanceTerms {
     double disjoint = 0.0;
@@ -311,8 +327,7 @@ bool walk_for_distance(const std::vector<Gene*>& list1, const std::vector<Gene*>
             const Gene* g2 = list2[i2];
             if (g1->innovation_number == g2->innovation_number) {
                 terms.matching += 1.0;
-                const double difference = g1->mutation_number - g2->mutation_number;
-                terms.weight_difference += difference < 0.0 ? -difference : difference;
+                terms.weight_difference += mutation_difference(g1, g2);
                 ++i1;
                 ++i2;
             } else {
@@ -376,8 +391,7 @@ bool far_apart_at_the_ends(const std::vector<Gene*>& list1, const std::vector<Ge
         const double n2 = g2->innovation_number;
         if (n1 == n2) {
             terms.matching += 1.0;
-            const double difference = g1->mutation_number - g2->mutation_number;
-            terms.weight_difference += difference < 0.0 ? -difference : difference;
+            terms.weight_difference += mutation_difference(g1, g2);
             --i1;
             --i2;
         } else if (n1 > n2) {

@@ -1,5 +1,17 @@
 #include "common/Ode/brain_adapter.h"
 
+#include <cmath>
+
+namespace {
+
+// ODE asserts on a torque that is NaN or infinite, which an output of inf - inf in the network
+// gives: such a hinge gets no torque for the step, and the training goes on.
+float finiteOrNone(float torque) {
+    return std::isfinite(torque) ? torque : 0.0f;
+}
+
+}  // namespace
+
 #ifdef TARVO_LAYERED_BUILD
 
 #include "layered_net/LayeredNet.h"
@@ -21,7 +33,7 @@ int runBrain(LayeredNet& brain, const float* sensors, int numSensors, float* out
 void clearBrainState(LayeredNet& /*brain*/) {}
 
 float hingeTorque(float output, float gain) {
-    return output * (build::MAX_JOINT_TORQUE * gain);
+    return finiteOrNone(output * (build::MAX_JOINT_TORQUE * gain));
 }
 
 #else
@@ -58,7 +70,8 @@ void clearBrainState(Network& brain) {
 }
 
 float hingeTorque(double output, float gain) {
-    return static_cast<float>(static_cast<double>(build::MAX_JOINT_TORQUE) * output * gain);
+    return finiteOrNone(
+        static_cast<float>(static_cast<double>(build::MAX_JOINT_TORQUE) * output * gain));
 }
 
 #endif

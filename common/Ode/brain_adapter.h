@@ -15,7 +15,8 @@ int runBrain(build::Brain& brain, const build::BrainValue* sensors, int numSenso
 // the sensor values it is fed from now on.
 void clearBrainState(build::Brain& brain);
 
-// The torque one brain output applies to a hinge of the given gain.
+// The torque one brain output applies to a hinge of the given gain; 0 where that is not a finite
+// number (a NaN or infinite output), which must never reach ODE.
 float hingeTorque(build::BrainValue output, float gain);
 
 #endif

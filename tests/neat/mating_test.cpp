@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -104,10 +105,19 @@ TEST_F(Mating, DistanceAddsDisjointExcessAndMeanWeightTermsWithoutScaling) {
     EXPECT_NEAR(b->compatibility_distance(a.get()), 5.2, 1e-12);
 }
 
+// Equal mutation numbers do not differ, infinite ones neither: a huge mutation power makes them,
+// and inf - inf would leave even a genome's own copy incompatible with it.
 TEST_F(Mating, GenomesWithTheSameGenesAreAtDistanceZero) {
     auto a = genome_with({{1, 4, 1, 0.5, 0.3}, {2, 4, 2, 0.1, -0.7}});
     auto b = genome_with({{1, 4, 1, 0.9, 0.3}, {2, 4, 2, -0.2, -0.7, false}});
-    EXPECT_EQ(a->compatibility_distance(b.get()), 0.0);
+    const double infinity = std::numeric_limits<double>::infinity();
+    for (const double mutation : {0.3, infinity, -infinity}) {
+        a->genes[0]->mutation_number = b->genes[0]->mutation_number = mutation;
+        EXPECT_EQ(a->compatibility_distance(b.get()), 0.0) << mutation;
+        for (const bool both_ascending : {false, true}) {
+            EXPECT_TRUE(a->is_compatible_with(b.get(), 0.5, both_ascending)) << mutation;
+        }
+    }
 }
 
 TEST_F(Mating, GenomesWithoutACommonGeneAreNeverCompatible) {
@@ -254,14 +264,24 @@ TEST_F(Mating, NodesThatNoChildGeneConnectsAreMissing) {
     EXPECT_EQ(node_ids(*child), (std::vector<int>{1, 2, 4}));
 }
 
+// Two huge numbers of one sign average to one of their size, not to the infinity of their sum.
 TEST_F(Mating, AveragedGeneTakesTheMeanWeightAndMutationNumber) {
-    auto a = genome_with({{1, 4, 1, 1.0, 0.5}});
-    auto b = genome_with({{1, 4, 1, 3.0, 1.5}});
-    std::unique_ptr<Genome> child(a->mate_average(b.get(), 1, 1.0, 1.0));
-    ASSERT_EQ(child->genes.size(), 1u);
-    EXPECT_EQ(child->genes[0]->link->weight, 2.0);
-    EXPECT_EQ(child->genes[0]->mutation_number, 1.0);
-    EXPECT_TRUE(child->genes[0]->enabled);
+    struct Case {
+        double weight_a, mutation_a, weight_b, mutation_b, weight, mutation;
+    };
+    const Case cases[] = {{1.0, 0.5, 3.0, 1.5, 2.0, 1.0},
+                          {1.7e308, 1.7e308, 1.5e308, 1.5e308, 1.6e308, 1.6e308},
+                          {-1.7e308, 1.7e308, -1.7e308, 1.7e308, -1.7e308, 1.7e308}};
+    for (const Case& c : cases) {
+        auto a = genome_with({{1, 4, 1, c.weight_a, c.mutation_a}});
+        auto b = genome_with({{1, 4, 1, c.weight_b, c.mutation_b}});
+        std::unique_ptr<Genome> child(a->mate_average(b.get(), 1, 1.0, 1.0));
+        ASSERT_EQ(child->genes.size(), 1u);
+        EXPECT_DOUBLE_EQ(child->genes[0]->link->weight, c.weight)
+            << c.weight_a << " and " << c.weight_b;
+        EXPECT_DOUBLE_EQ(child->genes[0]->mutation_number, c.mutation) << c.mutation_a;
+        EXPECT_TRUE(child->genes[0]->enabled);
+    }
 }
 
 TEST_F(Mating, MatchingGeneWithADisabledParentIsMostlyDisabled) {

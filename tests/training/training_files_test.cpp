@@ -479,6 +479,52 @@ INSTANTIATE_TEST_SUITE_P(Files, DistinctLinksTest,
                              return std::string(info.param).substr(std::strlen("genome_"));
                          });
 
+struct HugeNumbersCase {
+    const char* name;
+    const char* parameterFixture;  // null: the default file
+    const char* genomeFixture;     // null: the default genome
+};
+
+void PrintTo(const HugeNumbersCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class HugeNumbersTest : public ::testing::TestWithParam<HugeNumbersCase> {};
+
+// Weights so large that a network's sum becomes inf - inf, written in the start genome or reached
+// by mutation: the hinge of an output that is no number gets no torque, which the physics engine
+// would abort on, and the training runs to its end, the same every time.
+TEST_P(HugeNumbersTest, TrainingRunsToItsEndTheSameEveryTime) {
+    const HugeNumbersCase c = GetParam();
+    ScratchDirectory directory;
+    directory.copyDefaults();
+    if (c.parameterFixture != nullptr) {
+        directory.copyFile(DATA + c.parameterFixture, "tarvo_params.ne");
+    }
+    if (c.genomeFixture != nullptr) {
+        directory.copyFile(DATA + c.genomeFixture, "genes/tarvo_start_genes");
+    }
+    const ExperimentParameters parameters = smallTraining(1, 3, 8);
+
+    const TrainingRecord first = runTraining(parameters, directory.path());
+    const TrainingRecord second = runTraining(parameters, directory.path());
+
+    EXPECT_EQ(linesStartingWith(first.lines(), "End of Generation ").size(), 3u) << first.output;
+    ASSERT_GE(first.lines().size(), 3u);
+    EXPECT_EQ(first.lines()[first.lines().size() - 2], "   Finished Training");
+    ASSERT_FALSE(first.notifications.empty());
+    EXPECT_EQ(first.notifications.back().first, NOTIFY_FINISHED);
+    EXPECT_EQ(second.output, first.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HugeNumbersTest,
+    ::testing::Values(HugeNumbersCase{"OpposedWeightsInTheStartGenome", nullptr,
+                                      "genome_opposed_huge_weights"},
+                      HugeNumbersCase{"HugeWeightMutationPower",
+                                      "params_huge_weight_mutation_power.ne", nullptr}),
+    [](const ::testing::TestParamInfo<HugeNumbersCase>& info) { return info.param.name; });
+
 // What stands where a file should be.
 enum class Obstacle { kNothing, kDirectory, kFifo, kUnreadableFile };
 

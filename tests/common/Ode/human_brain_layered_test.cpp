@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "common/Ode/brain_adapter.h"
@@ -21,8 +22,13 @@ TEST(LayeredHingeTorque, IsSixTimesTheMainBuilds) {
         float gain;
         float torque;
     };
-    const Case cases[] = {{0.5f, 1, 600},  {0.5f, 5, 3000}, {0.5f, 10, 6000},
-                          {0.5f, 2, 1200}, {0, 10, 0},      {-1, 2, -2400}};
+    constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    // ODE asserts on a torque that is no finite number: such an output moves nothing, also one
+    // that is finite but beyond a float once scaled (3e38).
+    const Case cases[] = {{0.5f, 1, 600}, {0.5f, 5, 3000}, {0.5f, 10, 6000}, {0.5f, 2, 1200},
+                          {0, 10, 0},     {-1, 2, -2400},  {kNan, 10, 0},    {kInf, 1, 0},
+                          {-kInf, 2, 0},  {3e38f, 10, 0}};
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(hingeTorque(c.output, c.gain), c.torque) << c.output << " x " << c.gain;
     }

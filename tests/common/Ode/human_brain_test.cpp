@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -73,8 +75,13 @@ TEST(HingeTorque, ScalesTheOutputByTheBaseTorqueAndGain) {
         float gain;
         float torque;
     };
+    constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    // ODE asserts on a torque that is no finite number: such an output moves nothing, also one
+    // that is finite but beyond a float once scaled (1e300).
     const Case cases[] = {{0.5, 1, 100}, {0.5, 5, 500},  {0.5, 10, 1000}, {0.5, 2, 200},
-                          {0, 10, 0},    {-1, 5, -1000}, {1, 1, 200}};
+                          {0, 10, 0},    {-1, 5, -1000}, {1, 1, 200},     {kNan, 10, 0},
+                          {kInf, 1, 0},  {-kInf, 5, 0},  {1e300, 1, 0}};
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(hingeTorque(c.output, c.gain), c.torque) << c.output << " x " << c.gain;
     }
@@ -92,6 +99,25 @@ TEST_F(HumanBrainTest, OutputsDriveTheirHingesWithTheirGains) {
         const double output = network->outputs[k]->activation;
         EXPECT_EQ(output == 0.0, weights[k] == 0.0) << "output " << k;
         torques[k] = static_cast<float>(200.0 * output * kGains[k]);
+    }
+    expectTorques(human, torques);
+}
+
+// Huge weights of opposite sign feeding one output make its sum inf - inf: that hinge alone gets
+// no torque, while an output whose sum is merely infinite squashes to 1 and acts.
+TEST_F(HumanBrainTest, OutputThatIsNotANumberLeavesOnlyItsHingeWithoutTorque) {
+    std::vector<double> weights(11, 0.05);
+    weights[0] = 1.7e308;
+    weights[1] = 1.7e308;
+    auto network = makeNetwork(weights);
+    network->outputs[0]->add_incoming(network->inputs[kHeightSensor], -1.7e308);
+    human.setBrain(network.get());
+    human.updateBrain();
+    ASSERT_TRUE(std::isnan(network->outputs[0]->activation));
+    ASSERT_EQ(network->outputs[1]->activation, 1.0);
+    std::array<double, ODEHuman::NUM_HINGES> torques{};
+    for (int k = 1; k < 11; ++k) {
+        torques[k] = static_cast<float>(200.0 * network->outputs[k]->activation * kGains[k]);
     }
     expectTorques(human, torques);
 }
