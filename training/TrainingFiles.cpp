@@ -281,8 +281,12 @@ class EntryReader {
             invalid("the " + field + " is not a finite number");
             return;
         }
-        mProblem = "has a malformed " + mPlace.named() + ": the " + field + " " +
-                   (word.empty() ? "is missing" : notAValue<T>());
+        mProblem = "has a malformed " + mPlace.named() + ": the " + field + " ";
+        // Quoted, a field left out shows as the word after it, and an invisible character as
+        // what keeps the word from being a number.
+        mProblem += word.empty()
+                        ? std::string("is missing")
+                        : std::string(notAValue<T>()) + ": \"" + PrintableText::escape(word) + "\"";
     }
 
     std::istream& mIn;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/files/PrintableText.h"
 #include "tests/support/printable_output.h"
 #include "tests/support/read_permission.h"
 #include "tests/support/special_files.h"
@@ -132,10 +133,10 @@ INSTANTIATE_TEST_SUITE_P(
                        "ERROR: genes/tarvo_start_genes ends inside a comment"},
         BrokenFileCase{"MalformedGene", nullptr, "genome_malformed_gene",
                        "ERROR: genes/tarvo_start_genes has a malformed gene entry 1, on line 5: "
-                       "the weight is not a number"},
+                       "the weight is not a number: \"weight\""},
         BrokenFileCase{"WordForType", nullptr, "genome_node_type_word",
                        "ERROR: genes/tarvo_start_genes has a malformed node entry 2, on line 4: "
-                       "the type is not a whole number"},
+                       "the type is not a whole number: \"sensor\""},
         BrokenFileCase{"EntryCutShort", nullptr, "genome_entry_cut_short",
                        "ERROR: genes/tarvo_start_genes has a malformed gene entry 1, on line 5: "
                        "the recurrent flag is missing"},
@@ -256,7 +257,7 @@ std::string editedStartGenome(const std::map<int, std::string>& replacements) {
 struct EditedGenomeCase {
     const char* name;
     std::map<int, std::string> replacements;
-    const char* expectedError;
+    std::string expectedError;
 };
 
 void PrintTo(const EditedGenomeCase& c, std::ostream* out) {
@@ -311,32 +312,56 @@ INSTANTIATE_TEST_SUITE_P(
         EditedGenomeCase{"LastWeightInfx",
                          {{193, "gene 1 15 26 infx 0 165 0 1"}},
                          "ERROR: genes/tarvo_start_genes has a malformed gene entry 165, on line "
-                         "193: the weight is not a number"},
+                         "193: the weight is not a number: \"infx\""},
         // NaN and infinities are named only where a number with a fraction is expected.
         EditedGenomeCase{
             "LastNodeTraitNan",
             {{28, "node 26 nan 0 2"}},
             "ERROR: genes/tarvo_start_genes has a malformed node entry 26, on line 28: "
-            "the trait id is not a whole number"},
+            "the trait id is not a whole number: \"nan\""},
         // A number that stops short of its word's end is not the field: the engine's reader
         // would take 0 here and read ".5" as the type, or 1 and skip ".5" after the last field.
         EditedGenomeCase{
             "LastNodeTraitWithAFraction",
             {{28, "node 26 0.5 0 2"}},
             "ERROR: genes/tarvo_start_genes has a malformed node entry 26, on line 28: "
-            "the trait id is not a whole number"},
+            "the trait id is not a whole number: \"0.5\""},
         EditedGenomeCase{"LastEnabledFlagWithAFraction",
                          {{193, "gene 1 15 26 0 0 165 0 1.5"}},
                          "ERROR: genes/tarvo_start_genes has a malformed gene entry 165, on line "
-                         "193: the enabled flag is not 0 or 1"},
+                         "193: the enabled flag is not 0 or 1: \"1.5\""},
         EditedGenomeCase{"LastWeightWithAWordGlued",
                          {{193, "gene 1 15 26 0.5x 0 165 0 1"}},
                          "ERROR: genes/tarvo_start_genes has a malformed gene entry 165, on line "
-                         "193: the weight is not a number"},
+                         "193: the weight is not a number: \"0.5x\""},
         EditedGenomeCase{"LastEnabledFlagAWord",
                          {{193, "gene 1 15 26 0 0 165 0 yes"}},
                          "ERROR: genes/tarvo_start_genes has a malformed gene entry 165, on line "
-                         "193: the enabled flag is not 0 or 1"},
+                         "193: the enabled flag is not 0 or 1: \"yes\""},
+        // A field left out: the word found shows that the next entry's keyword stands in its
+        // place.
+        EditedGenomeCase{"LastPlacementLeftOut",
+                         {{28, "node 26 0 0"}},
+                         "ERROR: genes/tarvo_start_genes has a malformed node entry 26, on line "
+                         "28: the placement is not a whole number: \"gene\""},
+        EditedGenomeCase{"EnabledFlagLeftOut",
+                         {{31, "gene 1 3 16 0 0 3 0"}},
+                         "ERROR: genes/tarvo_start_genes has a malformed gene entry 3, on line 31: "
+                         "the enabled flag is not 0 or 1: \"gene\""},
+        EditedGenomeCase{"TraitParameterLeftOut",
+                         {{2, "trait 1 0.1 0 0 0 0 0 0"}},
+                         "ERROR: genes/tarvo_start_genes has a malformed trait entry 1, on line 2: "
+                         "the parameter 8 is not a number: \"node\""},
+        // Characters that a terminal shows as a blank or as nothing are part of the word.
+        EditedGenomeCase{"EnabledFlagBeforeANoBreakSpace",
+                         {{31, "gene 1 3 16 0 0 3 0 1\u00a0"}},
+                         "ERROR: genes/tarvo_start_genes has a malformed gene entry 3, on line 31: "
+                         "the enabled flag is not 0 or 1: \"" +
+                             PrintableText::escape("1\u00a0") + "\""},
+        EditedGenomeCase{"EnabledFlagBeforeAZeroWidthSpace",
+                         {{31, "gene 1 3 16 0 0 3 0 1\u200b"}},
+                         "ERROR: genes/tarvo_start_genes has a malformed gene entry 3, on line 31: "
+                         "the enabled flag is not 0 or 1: \"1<U+200B>\""},
         // Of several undefined ids, the one the engine's reader looks up first: trait, in node,
         // out node.
         EditedGenomeCase{"LastGeneToAnUndefinedTraitAndNodes",
@@ -352,11 +377,11 @@ INSTANTIATE_TEST_SUITE_P(
         EditedGenomeCase{"GenomeEndIdAWord",
                          {{194, "genomeend x"}},
                          "ERROR: genes/tarvo_start_genes has a malformed genomeend entry, on line "
-                         "194: the genome id is not a whole number"},
+                         "194: the genome id is not a whole number: \"x\""},
         EditedGenomeCase{"GenomeEndIdWithAFraction",
                          {{194, "genomeend 1.5"}},
                          "ERROR: genes/tarvo_start_genes has a malformed genomeend entry, on line "
-                         "194: the genome id is not a whole number"},
+                         "194: the genome id is not a whole number: \"1.5\""},
         EditedGenomeCase{"GenomeEndIdBeyondInt",
                          {{194, "genomeend 99999999999"}},
                          "ERROR: genes/tarvo_start_genes has no valid genomeend entry, on line "
