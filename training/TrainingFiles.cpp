@@ -199,8 +199,8 @@ bool spellsNonFinite(const std::string& word) {
 }
 
 // Where an entry stands in the start genome's file: its kind, its number among the entries of that
-// kind (from 1, or 0 for the one genomeend entry, which needs none), and the line it begins on. The
-// line tells which entry is meant where the number could be taken for an id.
+// kind (from 1, or 0 for the genomestart and genomeend entries, which need none), and the line it
+// begins on. The line tells which entry is meant where the number could be taken for an id.
 struct EntryPlace {
     const char* kind;
     int number;
@@ -453,10 +453,12 @@ std::string findOpeningProblem(const std::string& text, std::istream& in, int& i
     if (!(in >> keyword)) {
         return "is empty";
     }
-    if (keyword != "genomestart" || !(in >> id)) {
+    if (keyword != "genomestart") {
         return "does not begin with genomestart and a genome id";
     }
-    return "";
+    LineCounter lines(text);
+    EntryReader entry(in, {"genomestart", 0, lines.lineOfWord(in, keyword)});
+    return entry.read(id, "genome id") ? "" : entry.problem();
 }
 
 // The first two genes in file order whose links join the same in node and out node with the same

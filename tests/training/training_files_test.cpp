@@ -389,6 +389,23 @@ INSTANTIATE_TEST_SUITE_P(
         EditedGenomeCase{"GenomeEndWithoutId",
                          {{194, "genomeend"}},
                          "ERROR: genes/tarvo_start_genes ends inside its genomeend entry"},
+        // The opening id is read as the closing one is; the line counts blank lines before it.
+        EditedGenomeCase{"GenomeStartIdWithAFraction",
+                         {{1, "genomestart 1.5"}},
+                         "ERROR: genes/tarvo_start_genes has a malformed genomestart entry, on "
+                         "line 1: the genome id is not a whole number: \"1.5\""},
+        EditedGenomeCase{"GenomeStartIdWithAWordGluedAfterABlankLine",
+                         {{1, "\ngenomestart 1abc"}},
+                         "ERROR: genes/tarvo_start_genes has a malformed genomestart entry, on "
+                         "line 2: the genome id is not a whole number: \"1abc\""},
+        EditedGenomeCase{"GenomeStartIdBeyondInt",
+                         {{1, "genomestart 99999999999"}},
+                         "ERROR: genes/tarvo_start_genes has no valid genomestart entry, on line "
+                         "1: the genome id is out of range (-2147483648 to 2147483647)"},
+        EditedGenomeCase{"GenomeStartWithoutId",
+                         {{1, "genomestart"}},
+                         "ERROR: genes/tarvo_start_genes has a malformed genomestart entry, on "
+                         "line 1: the genome id is not a whole number: \"trait\""},
         // As some editors save it: the engine's reader would take the mark for part of the word.
         EditedGenomeCase{
             "ByteOrderMark",
