@@ -173,12 +173,14 @@ std::string findParameterProblem(const std::string& text) {
 constexpr int MAX_START_NODE_ID = 1000000000;
 constexpr double MAX_START_INNOVATION = 1e12;
 
-// The values one number of an entry may take, and why when narrower than its type's.
+// The values one number of an entry may take, and why when narrower than its type's. A field
+// whose values each have a name lists them in place of its bounds.
 template <typename T>
 struct Range {
     T lowest = std::numeric_limits<T>::lowest();
     T highest = std::numeric_limits<T>::max();
     const char* why = nullptr;
+    const char* named = nullptr;
 };
 
 // What a word that is no value of type T is not, for the messages.
@@ -238,7 +240,12 @@ class EntryReader {
             return false;
         }
         std::ostringstream text;
-        text << "the " << field << " is out of range (" << range.lowest << " to " << range.highest;
+        text << "the " << field << " is out of range (";
+        if (range.named != nullptr) {
+            text << range.named;
+        } else {
+            text << range.lowest << " to " << range.highest;
+        }
         if (range.why != nullptr) {
             text << ", " << range.why;
         }
@@ -307,6 +314,9 @@ const Range<int> kStartNodeIds{std::numeric_limits<int>::lowest(), MAX_START_NOD
                                "to leave room for the nodes that evolution adds"};
 const Range<double> kStartInnovations{-MAX_START_INNOVATION, MAX_START_INNOVATION,
                                       "to leave room for the genes that evolution adds"};
+// The engine's NodeType and NodePlacement: it gives any other value no meaning.
+const Range<int> kNodeTypes{NEURON, SENSOR, nullptr, "0 NEURON or 1 SENSOR"};
+const Range<int> kNodePlacements{HIDDEN, BIAS, nullptr, "0 HIDDEN, 1 INPUT, 2 OUTPUT or 3 BIAS"};
 
 // Walks the genome text from just after its id the way the engine's reader does, and keeps the
 // place of each gene entry, for what is found wrong only once the engine has read the genome.
@@ -393,7 +403,8 @@ class GenomeScan {
         int type = 0;
         int placement = 0;
         if (!entry.read(id, "node id", kStartNodeIds) || !entry.read(trait, "trait id") ||
-            !entry.read(type, "type") || !entry.read(placement, "placement")) {
+            !entry.read(type, "type", kNodeTypes) ||
+            !entry.read(placement, "placement", kNodePlacements)) {
             return entry.problem();
         }
         const std::string undefined = undefinedId(mTraits, trait, "trait", "trait");

@@ -338,6 +338,19 @@ INSTANTIATE_TEST_SUITE_P(
                          {{193, "gene 1 15 26 0 0 165 0 yes"}},
                          "ERROR: genes/tarvo_start_genes has a malformed gene entry 165, on line "
                          "193: the enabled flag is not 0 or 1: \"yes\""},
+        // A type or placement the engine has no meaning for would train as a node of no kind.
+        EditedGenomeCase{"NodeTypeOutOfRange",
+                         {{22, "node 20 0 9 2"}},
+                         "ERROR: genes/tarvo_start_genes has no valid node entry 20, on line 22: "
+                         "the type is out of range (0 NEURON or 1 SENSOR)"},
+        EditedGenomeCase{"NodePlacementOutOfRange",
+                         {{22, "node 20 0 0 7"}},
+                         "ERROR: genes/tarvo_start_genes has no valid node entry 20, on line 22: "
+                         "the placement is out of range (0 HIDDEN, 1 INPUT, 2 OUTPUT or 3 BIAS)"},
+        EditedGenomeCase{"FirstNodePlacementBelowZero",
+                         {{3, "node 1 0 1 -1"}},
+                         "ERROR: genes/tarvo_start_genes has no valid node entry 1, on line 3: "
+                         "the placement is out of range (0 HIDDEN, 1 INPUT, 2 OUTPUT or 3 BIAS)"},
         // A field left out: the word found shows that the next entry's keyword stands in its
         // place.
         EditedGenomeCase{"LastPlacementLeftOut",
