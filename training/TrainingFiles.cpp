@@ -329,11 +329,24 @@ class GenomeScan {
     // The empty string when the text holds a complete genome, otherwise what is wrong.
     std::string problem() {
         std::string word;
+        // The word before, when the engine's reader skipped it as one it does not know.
+        std::string skippedWord;
+        int skippedLine = 0;
         while (mIn >> word) {
+            const int line = mLines.lineOfWord(mIn, word);
             if (word == "genomeend") {
-                return readGenomeEnd({"genomeend", 0, mLines.lineOfWord(mIn, word)});
+                return readGenomeEnd({"genomeend", 0, line});
             }
-            const std::string entryProblem = readEntry(word);
+            if (isNumber(word)) {
+                return strayNumbers(word, line, skippedWord, skippedLine);
+            }
+            if (!opensEntry(word)) {
+                skippedWord = word;
+                skippedLine = line;
+                continue;
+            }
+            skippedWord.clear();
+            const std::string entryProblem = readEntry(word, line);
             if (!entryProblem.empty()) {
                 return entryProblem;
             }
@@ -345,23 +358,49 @@ class GenomeScan {
     const std::vector<EntryPlace>& genes() const { return mGenes; }
 
   private:
-    // Reads what follows word, which the engine's reader skips unless it opens an entry.
-    std::string readEntry(const std::string& word) {
+    // The words the engine's reader acts on before genomeend; it skips every other one.
+    static bool opensEntry(const std::string& word) {
+        return word == "/*" || word == "trait" || word == "node" || word == "gene";
+    }
+
+    static bool isNumber(const std::string& word) {
+        return wordStatus<double>(word) != ValueStatus::kMalformed;
+    }
+
+    // Reads what follows word, which opens an entry or a comment on line.
+    std::string readEntry(const std::string& word, int line) {
         if (word == "/*") {
             return skipComment();
         }
         if (word == "trait") {
-            return readTrait({"trait", ++mTraitEntries, mLines.lineOfWord(mIn, word)});
+            return readTrait({"trait", ++mTraitEntries, line});
         }
         if (word == "node") {
-            return readNode({"node", ++mNodeEntries, mLines.lineOfWord(mIn, word)});
+            return readNode({"node", ++mNodeEntries, line});
         }
-        if (word == "gene") {
-            const int number = static_cast<int>(mGenes.size()) + 1;
-            mGenes.push_back({"gene", number, mLines.lineOfWord(mIn, word)});
-            return readGene(mGenes.back());
+        const int number = static_cast<int>(mGenes.size()) + 1;
+        mGenes.push_back({"gene", number, line});
+        return readGene(mGenes.back());
+    }
+
+    // Numbers from first on, where the engine's reader expects an entry word: it would skip them
+    // one by one, and with them the entry they were meant for. skippedWord is the word before
+    // them, if the reader skipped it too, and skippedLine its line.
+    std::string strayNumbers(const std::string& first, int line, const std::string& skippedWord,
+                             int skippedLine) {
+        static const char kEntryWords[] = "(genomeend, trait, node, gene or /* ... */)";
+        std::string next;
+        const bool several = (mIn >> next) && isNumber(next);
+        const std::string numbers = several ? "numbers" : "a number";
+        if (!skippedWord.empty()) {
+            return "has " + numbers + " after \"" + PrintableText::escape(skippedWord) +
+                   "\", on line " + std::to_string(skippedLine) + ", which is no entry word " +
+                   kEntryWords;
         }
-        return "";
+        const std::string quoted = "\"" + PrintableText::escape(first) + "\"";
+        return "has " + numbers + " without an entry word " + kEntryWords +
+               (several ? " before them" : " before it") + ", on line " + std::to_string(line) +
+               (several ? ", from " + quoted + " on" : ": " + quoted);
     }
 
     std::string readGenomeEnd(const EntryPlace& place) {

@@ -338,6 +338,26 @@ INSTANTIATE_TEST_SUITE_P(
                          {{193, "gene 1 15 26 0 0 165 0 yes"}},
                          "ERROR: genes/tarvo_start_genes has a malformed gene entry 165, on line "
                          "193: the enabled flag is not 0 or 1: \"yes\""},
+        // The engine's reader skips a word it does not know and then each number after it: the
+        // entry is lost. Numbers stand in no file the engine writes but in an entry.
+        EditedGenomeCase{"GeneWordMisspelt",
+                         {{31, "gen 1 3 16 0 0 3 0 1"}},
+                         "ERROR: genes/tarvo_start_genes has numbers after \"gen\", on line 31, "
+                         "which is no entry word (genomeend, trait, node, gene or /* ... */)"},
+        EditedGenomeCase{"NumberOnTheLineAfterAWord",
+                         {{3, "sensor\n1"}},
+                         "ERROR: genes/tarvo_start_genes has a number after \"sensor\", on line "
+                         "3, which is no entry word (genomeend, trait, node, gene or /* ... */)"},
+        EditedGenomeCase{"GeneWordLeftOut",
+                         {{31, "1 3 16 0 0 3 0 1"}},
+                         "ERROR: genes/tarvo_start_genes has numbers without an entry word "
+                         "(genomeend, trait, node, gene or /* ... */) before them, on line 31, "
+                         "from \"1\" on"},
+        EditedGenomeCase{"NumberAfterTheLastGene",
+                         {{193, "gene 1 15 26 0 0 165 0 1 1"}},
+                         "ERROR: genes/tarvo_start_genes has a number without an entry word "
+                         "(genomeend, trait, node, gene or /* ... */) before it, on line 193: "
+                         "\"1\""},
         // A type or placement the engine has no meaning for would train as a node of no kind.
         EditedGenomeCase{"NodeTypeOutOfRange",
                          {{22, "node 20 0 9 2"}},
