@@ -55,6 +55,19 @@ std::string cannotOpen(const std::string& path, const std::string& name,
 // The saved form of a UTF-8 byte order mark, which no reader here skips.
 const char kByteOrderMark[] = "\xef\xbb\xbf";
 
+// "is UTF-16 text (...)" when text begins with a UTF-16 byte order mark, as some editors save
+// "Unicode" text; empty otherwise. The readers here take bytes, and every other one would be 0.
+std::string utf16Problem(const std::string& text) {
+    static const char* const kMarks[][2] = {{"\xff\xfe", "FF FE"}, {"\xfe\xff", "FE FF"}};
+    for (const auto& mark : kMarks) {
+        if (text.compare(0, 2, mark[0]) == 0) {
+            return std::string("is UTF-16 text (it begins with the byte order mark ") + mark[1] +
+                   "); save it as UTF-8";
+        }
+    }
+    return "";
+}
+
 std::string wholeText(std::istream& in) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
@@ -136,6 +149,10 @@ std::string missingParameter(int index) {
 
 // What is wrong with the parameter file's text, or the empty string when nothing is.
 std::string findParameterProblem(const std::string& text) {
+    const std::string utf16 = utf16Problem(text);
+    if (!utf16.empty()) {
+        return utf16;
+    }
     std::istringstream in(text);
     LineCounter lines(text);
     for (int index = 0; index < NUM_NEAT_PARAMS; ++index) {
@@ -494,6 +511,10 @@ class GenomeScan {
 
 // What is wrong with the start genome's opening, before its body; empty when nothing.
 std::string findOpeningProblem(const std::string& text, std::istream& in, int& id) {
+    const std::string utf16 = utf16Problem(text);
+    if (!utf16.empty()) {
+        return utf16;
+    }
     // Glued to the first word, the mark would read as no genomestart.
     if (text.compare(0, std::strlen(kByteOrderMark), kByteOrderMark) == 0) {
         return "begins with a UTF-8 byte order mark, which the genome reader does not take; save "

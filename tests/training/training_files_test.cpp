@@ -105,6 +105,20 @@ INSTANTIATE_TEST_SUITE_P(
             "ERROR: tarvo_params.ne begins with a UTF-8 byte order mark as a word of its "
             "own, which the parameter reader takes for the first name; save the file "
             "without it"},
+        // As some editors save "Unicode" text: every other byte is 0 to a reader of bytes. Each
+        // file would read as UTF-8 in full.
+        BrokenFileCase{"ParametersInUtf16LittleEndian", "params_utf16_little_endian.ne", nullptr,
+                       "ERROR: tarvo_params.ne is UTF-16 text (it begins with the byte order mark "
+                       "FF FE); save it as UTF-8"},
+        BrokenFileCase{"ParametersInUtf16BigEndian", "params_utf16_big_endian.ne", nullptr,
+                       "ERROR: tarvo_params.ne is UTF-16 text (it begins with the byte order mark "
+                       "FE FF); save it as UTF-8"},
+        BrokenFileCase{"GenomeInUtf16LittleEndian", nullptr, "genome_utf16_little_endian",
+                       "ERROR: genes/tarvo_start_genes is UTF-16 text (it begins with the byte "
+                       "order mark FF FE); save it as UTF-8"},
+        BrokenFileCase{"GenomeInUtf16BigEndian", nullptr, "genome_utf16_big_endian",
+                       "ERROR: genes/tarvo_start_genes is UTF-16 text (it begins with the byte "
+                       "order mark FE FF); save it as UTF-8"},
         // A lone CR ends a line, as in old Mac files; the blank line between counts too.
         BrokenFileCase{
             "ParametersWithLoneCrLineEnds", "params_lone_cr.ne", nullptr,
