@@ -55,6 +55,19 @@ std::string cannotOpen(const std::string& path, const std::string& name,
 // The saved form of a UTF-8 byte order mark, which no reader here skips.
 const char kByteOrderMark[] = "\xef\xbb\xbf";
 
+// "is UTF-16 text (...)" when text begins with a UTF-16 byte order mark, as some editors save
+// "Unicode" text; empty otherwise. The readers here take bytes, and every other one would be 0.
+std::string utf16Problem(const std::string& text) {
+    static const char* const kMarks[][2] = {{"\xff\xfe", "FF FE"}, {"\xfe\xff", "FE FF"}};
+    for (const auto& mark : kMarks) {
+        if (text.compare(0, 2, mark[0]) == 0) {
+            return std::string("is UTF-16 text (it begins with the byte order mark ") + mark[1] +
+                   "); save it as UTF-8";
+        }
+    }
+    return "";
+}
+
 std::string wholeText(std::istream& in) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
@@ -136,6 +149,10 @@ std::string missingParameter(int index) {
 
 // What is wrong with the parameter file's text, or the empty string when nothing is.
 std::string findParameterProblem(const std::string& text) {
+    const std::string utf16 = utf16Problem(text);
+    if (!utf16.empty()) {
+        return utf16;
+    }
     std::istringstream in(text);
     LineCounter lines(text);
     for (int index = 0; index < NUM_NEAT_PARAMS; ++index) {
@@ -173,12 +190,14 @@ std::string findParameterProblem(const std::string& text) {
 constexpr int MAX_START_NODE_ID = 1000000000;
 constexpr double MAX_START_INNOVATION = 1e12;
 
-// The values one number of an entry may take, and why when narrower than its type's.
+// The values one number of an entry may take, and why when narrower than its type's. A field
+// whose values each have a name lists them in place of its bounds.
 template <typename T>
 struct Range {
     T lowest = std::numeric_limits<T>::lowest();
     T highest = std::numeric_limits<T>::max();
     const char* why = nullptr;
+    const char* named = nullptr;
 };
 
 // What a word that is no value of type T is not, for the messages.
@@ -199,8 +218,8 @@ bool spellsNonFinite(const std::string& word) {
 }
 
 // Where an entry stands in the start genome's file: its kind, its number among the entries of that
-// kind (from 1, or 0 for the one genomeend entry, which needs none), and the line it begins on. The
-// line tells which entry is meant where the number could be taken for an id.
+// kind (from 1, or 0 for the genomestart and genomeend entries, which need none), and the line it
+// begins on. The line tells which entry is meant where the number could be taken for an id.
 struct EntryPlace {
     const char* kind;
     int number;
@@ -238,7 +257,12 @@ class EntryReader {
             return false;
         }
         std::ostringstream text;
-        text << "the " << field << " is out of range (" << range.lowest << " to " << range.highest;
+        text << "the " << field << " is out of range (";
+        if (range.named != nullptr) {
+            text << range.named;
+        } else {
+            text << range.lowest << " to " << range.highest;
+        }
         if (range.why != nullptr) {
             text << ", " << range.why;
         }
@@ -281,8 +305,12 @@ class EntryReader {
             invalid("the " + field + " is not a finite number");
             return;
         }
-        mProblem = "has a malformed " + mPlace.named() + ": the " + field + " " +
-                   (word.empty() ? "is missing" : notAValue<T>());
+        mProblem = "has a malformed " + mPlace.named() + ": the " + field + " ";
+        // Quoted, a field left out shows as the word after it, and an invisible character as
+        // what keeps the word from being a number.
+        mProblem += word.empty()
+                        ? std::string("is missing")
+                        : std::string(notAValue<T>()) + ": \"" + PrintableText::escape(word) + "\"";
     }
 
     std::istream& mIn;
@@ -303,6 +331,9 @@ const Range<int> kStartNodeIds{std::numeric_limits<int>::lowest(), MAX_START_NOD
                                "to leave room for the nodes that evolution adds"};
 const Range<double> kStartInnovations{-MAX_START_INNOVATION, MAX_START_INNOVATION,
                                       "to leave room for the genes that evolution adds"};
+// The engine's NodeType and NodePlacement: it gives any other value no meaning.
+const Range<int> kNodeTypes{NEURON, SENSOR, nullptr, "0 NEURON or 1 SENSOR"};
+const Range<int> kNodePlacements{HIDDEN, BIAS, nullptr, "0 HIDDEN, 1 INPUT, 2 OUTPUT or 3 BIAS"};
 
 // Walks the genome text from just after its id the way the engine's reader does, and keeps the
 // place of each gene entry, for what is found wrong only once the engine has read the genome.
@@ -315,11 +346,24 @@ class GenomeScan {
     // The empty string when the text holds a complete genome, otherwise what is wrong.
     std::string problem() {
         std::string word;
+        // The word before, when the engine's reader skipped it as one it does not know.
+        std::string skippedWord;
+        int skippedLine = 0;
         while (mIn >> word) {
+            const int line = mLines.lineOfWord(mIn, word);
             if (word == "genomeend") {
-                return readGenomeEnd({"genomeend", 0, mLines.lineOfWord(mIn, word)});
+                return readGenomeEnd({"genomeend", 0, line});
             }
-            const std::string entryProblem = readEntry(word);
+            if (isNumber(word)) {
+                return strayNumbers(word, line, skippedWord, skippedLine);
+            }
+            if (!opensEntry(word)) {
+                skippedWord = word;
+                skippedLine = line;
+                continue;
+            }
+            skippedWord.clear();
+            const std::string entryProblem = readEntry(word, line);
             if (!entryProblem.empty()) {
                 return entryProblem;
             }
@@ -331,23 +375,49 @@ class GenomeScan {
     const std::vector<EntryPlace>& genes() const { return mGenes; }
 
   private:
-    // Reads what follows word, which the engine's reader skips unless it opens an entry.
-    std::string readEntry(const std::string& word) {
+    // The words the engine's reader acts on before genomeend; it skips every other one.
+    static bool opensEntry(const std::string& word) {
+        return word == "/*" || word == "trait" || word == "node" || word == "gene";
+    }
+
+    static bool isNumber(const std::string& word) {
+        return wordStatus<double>(word) != ValueStatus::kMalformed;
+    }
+
+    // Reads what follows word, which opens an entry or a comment on line.
+    std::string readEntry(const std::string& word, int line) {
         if (word == "/*") {
             return skipComment();
         }
         if (word == "trait") {
-            return readTrait({"trait", ++mTraitEntries, mLines.lineOfWord(mIn, word)});
+            return readTrait({"trait", ++mTraitEntries, line});
         }
         if (word == "node") {
-            return readNode({"node", ++mNodeEntries, mLines.lineOfWord(mIn, word)});
+            return readNode({"node", ++mNodeEntries, line});
         }
-        if (word == "gene") {
-            const int number = static_cast<int>(mGenes.size()) + 1;
-            mGenes.push_back({"gene", number, mLines.lineOfWord(mIn, word)});
-            return readGene(mGenes.back());
+        const int number = static_cast<int>(mGenes.size()) + 1;
+        mGenes.push_back({"gene", number, line});
+        return readGene(mGenes.back());
+    }
+
+    // Numbers from first on, where the engine's reader expects an entry word: it would skip them
+    // one by one, and with them the entry they were meant for. skippedWord is the word before
+    // them, if the reader skipped it too, and skippedLine its line.
+    std::string strayNumbers(const std::string& first, int line, const std::string& skippedWord,
+                             int skippedLine) {
+        static const char kEntryWords[] = "(genomeend, trait, node, gene or /* ... */)";
+        std::string next;
+        const bool several = (mIn >> next) && isNumber(next);
+        const std::string numbers = several ? "numbers" : "a number";
+        if (!skippedWord.empty()) {
+            return "has " + numbers + " after \"" + PrintableText::escape(skippedWord) +
+                   "\", on line " + std::to_string(skippedLine) + ", which is no entry word " +
+                   kEntryWords;
         }
-        return "";
+        const std::string quoted = "\"" + PrintableText::escape(first) + "\"";
+        return "has " + numbers + " without an entry word " + kEntryWords +
+               (several ? " before them" : " before it") + ", on line " + std::to_string(line) +
+               (several ? ", from " + quoted + " on" : ": " + quoted);
     }
 
     std::string readGenomeEnd(const EntryPlace& place) {
@@ -389,7 +459,8 @@ class GenomeScan {
         int type = 0;
         int placement = 0;
         if (!entry.read(id, "node id", kStartNodeIds) || !entry.read(trait, "trait id") ||
-            !entry.read(type, "type") || !entry.read(placement, "placement")) {
+            !entry.read(type, "type", kNodeTypes) ||
+            !entry.read(placement, "placement", kNodePlacements)) {
             return entry.problem();
         }
         const std::string undefined = undefinedId(mTraits, trait, "trait", "trait");
@@ -440,6 +511,10 @@ class GenomeScan {
 
 // What is wrong with the start genome's opening, before its body; empty when nothing.
 std::string findOpeningProblem(const std::string& text, std::istream& in, int& id) {
+    const std::string utf16 = utf16Problem(text);
+    if (!utf16.empty()) {
+        return utf16;
+    }
     // Glued to the first word, the mark would read as no genomestart.
     if (text.compare(0, std::strlen(kByteOrderMark), kByteOrderMark) == 0) {
         return "begins with a UTF-8 byte order mark, which the genome reader does not take; save "
@@ -449,10 +524,12 @@ std::string findOpeningProblem(const std::string& text, std::istream& in, int& i
     if (!(in >> keyword)) {
         return "is empty";
     }
-    if (keyword != "genomestart" || !(in >> id)) {
+    if (keyword != "genomestart") {
         return "does not begin with genomestart and a genome id";
     }
-    return "";
+    LineCounter lines(text);
+    EntryReader entry(in, {"genomestart", 0, lines.lineOfWord(in, keyword)});
+    return entry.read(id, "genome id") ? "" : entry.problem();
 }
 
 // The first two genes in file order whose links join the same in node and out node with the same

@@ -101,6 +101,14 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      {{"trait_mutation_threshold", "\xef\xbb\xbftrait_mutation_threshold"}},
                      {}},
+        // Words the engine's reader skips: a comment's, numbers included, and a word alone
+        // before an entry or before genomeend. Nothing after genomeend's id is read.
+        FileEditCase{"WordsTheReaderSkips",
+                     "genes/tarvo_start_genes",
+                     {{"node 16 0 0 2", "/* outputs 1 to 11 */\nnode 16 0 0 2"}},
+                     {{"node 20 0 0 2", "output node 20 0 0 2"},
+                      {"genomeend 1", "end genomeend 1 2 3\ngene 1 1 16 0 0 1 0 1"}},
+                     {}},
         FileEditCase{"GenomeEndWithAnotherId",
                      "genes/tarvo_start_genes",
                      {},

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/files/PrintableText.h"
 #include "tests/support/printable_output.h"
 #include "tests/support/read_permission.h"
 #include "tests/support/special_files.h"
@@ -104,6 +105,20 @@ INSTANTIATE_TEST_SUITE_P(
             "ERROR: tarvo_params.ne begins with a UTF-8 byte order mark as a word of its "
             "own, which the parameter reader takes for the first name; save the file "
             "without it"},
+        // As some editors save "Unicode" text: every other byte is 0 to a reader of bytes. Each
+        // file would read as UTF-8 in full.
+        BrokenFileCase{"ParametersInUtf16LittleEndian", "params_utf16_little_endian.ne", nullptr,
+                       "ERROR: tarvo_params.ne is UTF-16 text (it begins with the byte order mark "
+                       "FF FE); save it as UTF-8"},
+        BrokenFileCase{"ParametersInUtf16BigEndian", "params_utf16_big_endian.ne", nullptr,
+                       "ERROR: tarvo_params.ne is UTF-16 text (it begins with the byte order mark "
+                       "FE FF); save it as UTF-8"},
+        BrokenFileCase{"GenomeInUtf16LittleEndian", nullptr, "genome_utf16_little_endian",
+                       "ERROR: genes/tarvo_start_genes is UTF-16 text (it begins with the byte "
+                       "order mark FF FE); save it as UTF-8"},
+        BrokenFileCase{"GenomeInUtf16BigEndian", nullptr, "genome_utf16_big_endian",
+                       "ERROR: genes/tarvo_start_genes is UTF-16 text (it begins with the byte "
+                       "order mark FE FF); save it as UTF-8"},
         // A lone CR ends a line, as in old Mac files; the blank line between counts too.
         BrokenFileCase{
             "ParametersWithLoneCrLineEnds", "params_lone_cr.ne", nullptr,
@@ -132,10 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
                        "ERROR: genes/tarvo_start_genes ends inside a comment"},
         BrokenFileCase{"MalformedGene", nullptr, "genome_malformed_gene",
                        "ERROR: genes/tarvo_start_genes has a malformed gene entry 1, on line 5: "
-                       "the weight is not a number"},
+                       "the weight is not a number: \"weight\""},
         BrokenFileCase{"WordForType", nullptr, "genome_node_type_word",
                        "ERROR: genes/tarvo_start_genes has a malformed node entry 2, on line 4: "
-                       "the type is not a whole number"},
+                       "the type is not a whole number: \"sensor\""},
         BrokenFileCase{"EntryCutShort", nullptr, "genome_entry_cut_short",
                        "ERROR: genes/tarvo_start_genes has a malformed gene entry 1, on line 5: "
                        "the recurrent flag is missing"},
@@ -256,7 +271,7 @@ std::string editedStartGenome(const std::map<int, std::string>& replacements) {
 struct EditedGenomeCase {
     const char* name;
     std::map<int, std::string> replacements;
-    const char* expectedError;
+    std::string expectedError;
 };
 
 void PrintTo(const EditedGenomeCase& c, std::ostream* out) {
@@ -311,32 +326,89 @@ INSTANTIATE_TEST_SUITE_P(
         EditedGenomeCase{"LastWeightInfx",
                          {{193, "gene 1 15 26 infx 0 165 0 1"}},
                          "ERROR: genes/tarvo_start_genes has a malformed gene entry 165, on line "
-                         "193: the weight is not a number"},
+                         "193: the weight is not a number: \"infx\""},
         // NaN and infinities are named only where a number with a fraction is expected.
         EditedGenomeCase{
             "LastNodeTraitNan",
             {{28, "node 26 nan 0 2"}},
             "ERROR: genes/tarvo_start_genes has a malformed node entry 26, on line 28: "
-            "the trait id is not a whole number"},
+            "the trait id is not a whole number: \"nan\""},
         // A number that stops short of its word's end is not the field: the engine's reader
         // would take 0 here and read ".5" as the type, or 1 and skip ".5" after the last field.
         EditedGenomeCase{
             "LastNodeTraitWithAFraction",
             {{28, "node 26 0.5 0 2"}},
             "ERROR: genes/tarvo_start_genes has a malformed node entry 26, on line 28: "
-            "the trait id is not a whole number"},
+            "the trait id is not a whole number: \"0.5\""},
         EditedGenomeCase{"LastEnabledFlagWithAFraction",
                          {{193, "gene 1 15 26 0 0 165 0 1.5"}},
                          "ERROR: genes/tarvo_start_genes has a malformed gene entry 165, on line "
-                         "193: the enabled flag is not 0 or 1"},
+                         "193: the enabled flag is not 0 or 1: \"1.5\""},
         EditedGenomeCase{"LastWeightWithAWordGlued",
                          {{193, "gene 1 15 26 0.5x 0 165 0 1"}},
                          "ERROR: genes/tarvo_start_genes has a malformed gene entry 165, on line "
-                         "193: the weight is not a number"},
+                         "193: the weight is not a number: \"0.5x\""},
         EditedGenomeCase{"LastEnabledFlagAWord",
                          {{193, "gene 1 15 26 0 0 165 0 yes"}},
                          "ERROR: genes/tarvo_start_genes has a malformed gene entry 165, on line "
-                         "193: the enabled flag is not 0 or 1"},
+                         "193: the enabled flag is not 0 or 1: \"yes\""},
+        // The engine's reader skips a word it does not know and then each number after it: the
+        // entry is lost. Numbers stand in no file the engine writes but in an entry.
+        EditedGenomeCase{"GeneWordMisspelt",
+                         {{31, "gen 1 3 16 0 0 3 0 1"}},
+                         "ERROR: genes/tarvo_start_genes has numbers after \"gen\", on line 31, "
+                         "which is no entry word (genomeend, trait, node, gene or /* ... */)"},
+        EditedGenomeCase{"NumberOnTheLineAfterAWord",
+                         {{3, "sensor\n1"}},
+                         "ERROR: genes/tarvo_start_genes has a number after \"sensor\", on line "
+                         "3, which is no entry word (genomeend, trait, node, gene or /* ... */)"},
+        EditedGenomeCase{"GeneWordLeftOut",
+                         {{31, "1 3 16 0 0 3 0 1"}},
+                         "ERROR: genes/tarvo_start_genes has numbers without an entry word "
+                         "(genomeend, trait, node, gene or /* ... */) before them, on line 31, "
+                         "from \"1\" on"},
+        EditedGenomeCase{"NumberAfterTheLastGene",
+                         {{193, "gene 1 15 26 0 0 165 0 1 1"}},
+                         "ERROR: genes/tarvo_start_genes has a number without an entry word "
+                         "(genomeend, trait, node, gene or /* ... */) before it, on line 193: "
+                         "\"1\""},
+        // A type or placement the engine has no meaning for would train as a node of no kind.
+        EditedGenomeCase{"NodeTypeOutOfRange",
+                         {{22, "node 20 0 9 2"}},
+                         "ERROR: genes/tarvo_start_genes has no valid node entry 20, on line 22: "
+                         "the type is out of range (0 NEURON or 1 SENSOR)"},
+        EditedGenomeCase{"NodePlacementOutOfRange",
+                         {{22, "node 20 0 0 7"}},
+                         "ERROR: genes/tarvo_start_genes has no valid node entry 20, on line 22: "
+                         "the placement is out of range (0 HIDDEN, 1 INPUT, 2 OUTPUT or 3 BIAS)"},
+        EditedGenomeCase{"FirstNodePlacementBelowZero",
+                         {{3, "node 1 0 1 -1"}},
+                         "ERROR: genes/tarvo_start_genes has no valid node entry 1, on line 3: "
+                         "the placement is out of range (0 HIDDEN, 1 INPUT, 2 OUTPUT or 3 BIAS)"},
+        // A field left out: the word found shows that the next entry's keyword stands in its
+        // place.
+        EditedGenomeCase{"LastPlacementLeftOut",
+                         {{28, "node 26 0 0"}},
+                         "ERROR: genes/tarvo_start_genes has a malformed node entry 26, on line "
+                         "28: the placement is not a whole number: \"gene\""},
+        EditedGenomeCase{"EnabledFlagLeftOut",
+                         {{31, "gene 1 3 16 0 0 3 0"}},
+                         "ERROR: genes/tarvo_start_genes has a malformed gene entry 3, on line 31: "
+                         "the enabled flag is not 0 or 1: \"gene\""},
+        EditedGenomeCase{"TraitParameterLeftOut",
+                         {{2, "trait 1 0.1 0 0 0 0 0 0"}},
+                         "ERROR: genes/tarvo_start_genes has a malformed trait entry 1, on line 2: "
+                         "the parameter 8 is not a number: \"node\""},
+        // Characters that a terminal shows as a blank or as nothing are part of the word.
+        EditedGenomeCase{"EnabledFlagBeforeANoBreakSpace",
+                         {{31, "gene 1 3 16 0 0 3 0 1\u00a0"}},
+                         "ERROR: genes/tarvo_start_genes has a malformed gene entry 3, on line 31: "
+                         "the enabled flag is not 0 or 1: \"" +
+                             PrintableText::escape("1\u00a0") + "\""},
+        EditedGenomeCase{"EnabledFlagBeforeAZeroWidthSpace",
+                         {{31, "gene 1 3 16 0 0 3 0 1\u200b"}},
+                         "ERROR: genes/tarvo_start_genes has a malformed gene entry 3, on line 31: "
+                         "the enabled flag is not 0 or 1: \"1<U+200B>\""},
         // Of several undefined ids, the one the engine's reader looks up first: trait, in node,
         // out node.
         EditedGenomeCase{"LastGeneToAnUndefinedTraitAndNodes",
@@ -352,11 +424,11 @@ INSTANTIATE_TEST_SUITE_P(
         EditedGenomeCase{"GenomeEndIdAWord",
                          {{194, "genomeend x"}},
                          "ERROR: genes/tarvo_start_genes has a malformed genomeend entry, on line "
-                         "194: the genome id is not a whole number"},
+                         "194: the genome id is not a whole number: \"x\""},
         EditedGenomeCase{"GenomeEndIdWithAFraction",
                          {{194, "genomeend 1.5"}},
                          "ERROR: genes/tarvo_start_genes has a malformed genomeend entry, on line "
-                         "194: the genome id is not a whole number"},
+                         "194: the genome id is not a whole number: \"1.5\""},
         EditedGenomeCase{"GenomeEndIdBeyondInt",
                          {{194, "genomeend 99999999999"}},
                          "ERROR: genes/tarvo_start_genes has no valid genomeend entry, on line "
@@ -364,6 +436,23 @@ INSTANTIATE_TEST_SUITE_P(
         EditedGenomeCase{"GenomeEndWithoutId",
                          {{194, "genomeend"}},
                          "ERROR: genes/tarvo_start_genes ends inside its genomeend entry"},
+        // The opening id is read as the closing one is; the line counts blank lines before it.
+        EditedGenomeCase{"GenomeStartIdWithAFraction",
+                         {{1, "genomestart 1.5"}},
+                         "ERROR: genes/tarvo_start_genes has a malformed genomestart entry, on "
+                         "line 1: the genome id is not a whole number: \"1.5\""},
+        EditedGenomeCase{"GenomeStartIdWithAWordGluedAfterABlankLine",
+                         {{1, "\ngenomestart 1abc"}},
+                         "ERROR: genes/tarvo_start_genes has a malformed genomestart entry, on "
+                         "line 2: the genome id is not a whole number: \"1abc\""},
+        EditedGenomeCase{"GenomeStartIdBeyondInt",
+                         {{1, "genomestart 99999999999"}},
+                         "ERROR: genes/tarvo_start_genes has no valid genomestart entry, on line "
+                         "1: the genome id is out of range (-2147483648 to 2147483647)"},
+        EditedGenomeCase{"GenomeStartWithoutId",
+                         {{1, "genomestart"}},
+                         "ERROR: genes/tarvo_start_genes has a malformed genomestart entry, on "
+                         "line 1: the genome id is not a whole number: \"trait\""},
         // As some editors save it: the engine's reader would take the mark for part of the word.
         EditedGenomeCase{
             "ByteOrderMark",
