@@ -232,6 +232,13 @@ TEST(ProgramStart, WithoutAServerTheProgramEndsAtOnceSayingWhy) {
         {{"-u", "DISPLAY"},
          {"--display="},
          "no X display: --display= names none and DISPLAY is not set"},
+        // A host whose every address is loopback is looked at as ":N" is.
+        {{"DISPLAY=localhost" + missing}, {}, "no X server at display localhost" + missing},
+        {{"-u", "DISPLAY"},
+         {"--display=127.0.0.1" + missing},
+         "no X server at display 127.0.0.1" + missing},
+        // No resolver knows it: a numeric IPv6 address is the only host in brackets.
+        {{"DISPLAY=[bogus]:0"}, {}, "[bogus]:0 names a host that is not known: [bogus]"},
         // No try could reach a display by these names: no retries either.
         {{"-u", "DISPLAY"}, {"--display=bogus"}, "bogus" + noName},
         {{"DISPLAY=host:abc"}, {}, "host:abc" + noName},
