@@ -395,6 +395,9 @@ TEST(DisplayConnectionTest, ScreenThatTheServerLacksEndsTheTriesSayingHowManyItH
         {d2 + ".2", "display " + d2 + " has 2 screens; " + d2 + ".2 asks for screen 2"},
         {"unix/" + d2 + ".07",
          "display unix/" + d2 + " has 2 screens; unix/" + d2 + ".07 asks for screen 7"},
+        // The display is the name up to its last '.': a host may hold dots of its own.
+        {"unix/a.b" + d1 + ".3",
+         "display unix/a.b" + d1 + " has 1 screen; unix/a.b" + d1 + ".3 asks for screen 3"},
         {d2 + ".1", ""},
         {d1 + ".0", ""},
     };
@@ -433,51 +436,57 @@ TEST(DisplayConnectionTest, ServerThatGoesAwayBetweenTriesEndsTheRetries) {
     EXPECT_EQ(problem, "no X server at display " + server.display());
 }
 
-// The local socket is the one libX11 connects to: the display number read as it reads it, with
-// the protocol "unix" or with neither protocol nor host.
+// The local sockets are the ones libX11 connects to: the display number read as it reads it, with
+// the protocol "unix" or with neither protocol nor host. A server may listen on either socket
+// alone: a container that mounts the host's socket folder reaches the host's server through its
+// file, since the abstract socket belongs to the host's network namespace.
 TEST(DisplayConnectionTest, ProbeTellsListeningMissingAndUnknownDisplays) {
-    FakeXServer server;
-    ASSERT_TRUE(server.running());
-    const std::string d = server.display();
-    const int number = std::stoi(d.substr(1));
-    const struct {
-        std::string display;
-        DisplayServer expected;
-    } cases[] = {
-        {d, DisplayServer::Listening},
-        {d + ".1", DisplayServer::Listening},
-        {"unix" + d, DisplayServer::Listening},
-        {":0" + d.substr(1), DisplayServer::Listening},
-        {":00" + d.substr(1) + ".1", DisplayServer::Listening},
-        {":+" + d.substr(1), DisplayServer::Listening},
-        {":" + std::to_string(4294967296ULL + static_cast<unsigned>(number)),
-         DisplayServer::Listening},
-        // Past what a signed long holds: atoi and strtol read another number.
-        {":" + std::to_string(9223372036854775808ULL + static_cast<unsigned>(number)),
-         DisplayServer::Listening},
-        {"unix/" + d, DisplayServer::Listening},
-        {"unix/remotehost" + d, DisplayServer::Listening},
-        // A named host, loopback too, is reached over TCP alone (strace shows no socket).
-        {"localhost" + d, DisplayServer::Missing},
-        {"127.0.0.1" + d, DisplayServer::Missing},
-        // Only a real connection can tell for these: they get the retries.
-        {"192.0.2.1" + d, DisplayServer::Unknown},
-        {"tcp/192.0.2.1" + d, DisplayServer::Unknown},
-        {"tcp/" + d, DisplayServer::ConnectsNowhere},
-        {"/tmp/launch-x/org.xquartz:0", DisplayServer::ConnectsNowhere},
-        {":abc", DisplayServer::NotADisplayName},
-        {"nocolon", DisplayServer::NotADisplayName},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.display);
-        EXPECT_EQ(probeDisplayServer(c.display.c_str()), c.expected);
-        if (c.expected == DisplayServer::Listening) {
-            EXPECT_EQ(libX11DisplayNumber(c.display), number) << "libX11 reads another number";
+    for (const HeldDisplay::Server socket :
+         {HeldDisplay::Server::Listening, HeldDisplay::Server::ListeningOnSocketFile}) {
+        SCOPED_TRACE(socket == HeldDisplay::Server::Listening ? "abstract socket" : "socket file");
+        HeldDisplay server(socket);
+        ASSERT_TRUE(server.held()) << "no display number where the probe sees the stand-in";
+        const std::string d = server.display();
+        const int number = std::stoi(d.substr(1));
+        const struct {
+            std::string display;
+            DisplayServer expected;
+        } cases[] = {
+            {d, DisplayServer::Listening},
+            {d + ".1", DisplayServer::Listening},
+            {"unix" + d, DisplayServer::Listening},
+            {":0" + d.substr(1), DisplayServer::Listening},
+            {":00" + d.substr(1) + ".1", DisplayServer::Listening},
+            {":+" + d.substr(1), DisplayServer::Listening},
+            {":" + std::to_string(4294967296ULL + static_cast<unsigned>(number)),
+             DisplayServer::Listening},
+            // Past what a signed long holds: atoi and strtol read another number.
+            {":" + std::to_string(9223372036854775808ULL + static_cast<unsigned>(number)),
+             DisplayServer::Listening},
+            {"unix/" + d, DisplayServer::Listening},
+            {"unix/remotehost" + d, DisplayServer::Listening},
+            // A named host, loopback too, is reached over TCP alone (strace shows no socket).
+            {"localhost" + d, DisplayServer::Missing},
+            {"127.0.0.1" + d, DisplayServer::Missing},
+            // Only a real connection can tell for these: they get the retries.
+            {"192.0.2.1" + d, DisplayServer::Unknown},
+            {"tcp/192.0.2.1" + d, DisplayServer::Unknown},
+            {"tcp/" + d, DisplayServer::ConnectsNowhere},
+            {"/tmp/launch-x/org.xquartz:0", DisplayServer::ConnectsNowhere},
+            {":abc", DisplayServer::NotADisplayName},
+            {"nocolon", DisplayServer::NotADisplayName},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.display);
+            EXPECT_EQ(probeDisplayServer(c.display.c_str()), c.expected);
+            if (c.expected == DisplayServer::Listening) {
+                EXPECT_EQ(libX11DisplayNumber(c.display), number) << "libX11 reads another number";
+            }
         }
-    }
-    server.stop();
-    for (const std::string& stopped : {d, ":0" + d.substr(1), "unix/" + d}) {
-        EXPECT_EQ(probeDisplayServer(stopped.c_str()), DisplayServer::Missing) << stopped;
+        server.stop();
+        for (const std::string& stopped : {d, ":0" + d.substr(1), "unix/" + d}) {
+            EXPECT_EQ(probeDisplayServer(stopped.c_str()), DisplayServer::Missing) << stopped;
+        }
     }
     EXPECT_EQ(probeDisplayServer(nullptr), DisplayServer::Missing);
 }
