@@ -9,28 +9,36 @@
 
 #include "common/graphics/DisplayConnection.h"
 
-std::optional<std::string> displayArgument(int argc, char** argv) {
+std::optional<DisplayOption> displayArgument(int argc, char** argv) {
     static const char kOption[] = "--display";
     const std::size_t length = std::strlen(kOption);
-    std::optional<std::string> display;
+    std::optional<DisplayOption> display;
     for (int index = 1; index < argc && std::strcmp(argv[index], "--") != 0; ++index) {
         const char* argument = argv[index];
-        if (std::strcmp(argument, kOption) == 0 && index + 1 < argc) {
-            display = argv[++index];
+        if (std::strcmp(argument, kOption) == 0) {
+            const bool bare = index + 1 == argc;
+            display = DisplayOption{bare ? "" : argv[++index], kOption, bare};
         } else if (std::strncmp(argument, kOption, length) == 0 && argument[length] == '=') {
-            display = argument + length + 1;
+            display = DisplayOption{argument + length + 1, "--display=", false};
         }
     }
     return display;
 }
 
-void useDisplayArgument(const std::optional<std::string>& displayOption) {
-    if (displayOption.has_value() && !displayOption->empty()) {
-        setenv("DISPLAY", displayOption->c_str(), 1);
+void dropBareDisplayOption(int& argc, char** argv) {
+    const std::optional<DisplayOption> option = displayArgument(argc, argv);
+    if (option.has_value() && option->bare) {
+        argv[--argc] = nullptr;
     }
 }
 
-bool openToolkitDisplay(const std::optional<std::string>& displayOption) {
+void useDisplayArgument(const std::optional<DisplayOption>& displayOption) {
+    if (displayOption.has_value() && !displayOption->name.empty()) {
+        setenv("DISPLAY", displayOption->name.c_str(), 1);
+    }
+}
+
+bool openToolkitDisplay(const std::optional<DisplayOption>& displayOption) {
     GdkDisplay* display = nullptr;
     std::string problem;
     const bool opened = openDisplayWithRetries(
@@ -42,9 +50,9 @@ bool openToolkitDisplay(const std::optional<std::string>& displayOption) {
     if (!opened) {
         // DISPLAY alone is not why: the option the user gave named no display either.
         const char* variable = std::getenv("DISPLAY");
-        if (displayOption.has_value() && displayOption->empty() &&
+        if (displayOption.has_value() && displayOption->name.empty() &&
             (variable == nullptr || *variable == '\0')) {
-            problem = std::string("no X display: --display= names none and DISPLAY ") +
+            problem = "no X display: " + displayOption->spelling + " names none and DISPLAY " +
                       (variable == nullptr ? "is not set" : "is empty");
         }
         std::fprintf(stderr, "The toolkit could not start: %s\n", problem.c_str());

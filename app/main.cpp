@@ -4,7 +4,6 @@
 #include <wx/app.h>
 
 #include <optional>
-#include <string>
 
 #include "app/MainApp.h"
 #include "app/ToolkitDisplay.h"
@@ -16,8 +15,9 @@ int main(int argc, char** argv) {
     // The visualization window talks to the X server from the training thread.
     XInitThreads();
     // Before any thread runs: the environment is set here, not from the training thread.
-    const std::optional<std::string> displayOption = displayArgument(argc, argv);
+    const std::optional<DisplayOption> displayOption = displayArgument(argc, argv);
     useDisplayArgument(displayOption);
+    dropBareDisplayOption(argc, argv);
     preferX11VideoDriver();
     if (!openToolkitDisplay(displayOption)) {
         return 1;

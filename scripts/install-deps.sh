@@ -8,6 +8,7 @@ PACKAGES=(
   libwxgtk3.2-dev libgtk-3-dev libode-dev libsdl1.2-dev libglu1-mesa-dev libgl1-mesa-dri libxcb1-dev
   libstb-dev xvfb xauth x11-utils openbox x11-apps imagemagick pkg-config cmake make g++ clang
   libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core valgrind libicu-dev
+  iproute2
 )
 APT_LOCK_WAIT=${APT_LOCK_WAIT:-900}
 

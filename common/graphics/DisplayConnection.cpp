@@ -141,20 +141,25 @@ int pendingConnectResult(int fd) {
     return getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 ? error : errno;
 }
 
-// Connects to one address and hangs up at once; a server counts a client only once its set-up is
-// done, so this neither takes a client's place nor makes Xvfb reset.
-SocketState probeAddress(const sockaddr* address, socklen_t length) {
+// The error of a connect to `address`, 0 when the connection was accepted or waits in a listen
+// queue; the connection is hung up at once. A server counts a client only once its set-up is done,
+// so this neither takes a client's place nor makes Xvfb reset.
+int connectError(const sockaddr* address, socklen_t length) {
     // Non-blocking: a full listen queue means a busy server, not a reason to wait here.
     const int fd = socket(address->sa_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
-        return SocketState::Other;
+        return errno;
     }
     int error = connect(fd, address, length) == 0 ? 0 : errno;
     if (error == EINPROGRESS) {
         error = pendingConnectResult(fd);
     }
     close(fd);
-    if (error == 0 || error == EAGAIN || error == EINPROGRESS) {
+    return error == EAGAIN || error == EINPROGRESS ? 0 : error;
+}
+
+SocketState stateAfter(int error) {
+    if (error == 0) {
         return SocketState::Listening;
     }
     return error == ENOENT || error == ECONNREFUSED ? SocketState::Absent : SocketState::Other;
@@ -170,7 +175,7 @@ SocketState probeSocket(const std::string& path, bool abstract) {
     std::memcpy(address.sun_path + offset, path.data(), path.size());
     const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset +
                                                path.size() + (abstract ? 0 : 1));
-    return probeAddress(reinterpret_cast<const sockaddr*>(&address), length);
+    return stateAfter(connectError(reinterpret_cast<const sockaddr*>(&address), length));
 }
 
 bool isLoopback(const addrinfo& address) {
@@ -182,27 +187,62 @@ bool isLoopback(const addrinfo& address) {
            IN6_IS_ADDR_LOOPBACK(&reinterpret_cast<const sockaddr_in6*>(address.ai_addr)->sin6_addr);
 }
 
-// libxcb's last resort for ":N": TCP port 6000+N, cut to 16 bits, at each address of localhost
-// in turn (here /etc/hosts gives 127.0.0.1 alone). An address off this machine is left to a real
-// connection.
-SocketState probeLocalTcp(int number) {
+// A loopback address that this machine cannot reach has nothing listening on it: ::1 with IPv6
+// turned off (socket() fails) or on a loopback device without it (connect() fails), which
+// /etc/hosts may still name localhost, or any address with the device down. libxcb goes on to the
+// next address at once.
+SocketState probeLoopback(const addrinfo& address) {
+    const int error = connectError(address.ai_addr, address.ai_addrlen);
+    if (error == EAFNOSUPPORT || error == EADDRNOTAVAIL || error == ENETUNREACH) {
+        return SocketState::Absent;
+    }
+    return stateAfter(error);
+}
+
+// The addresses libxcb connects to over TCP for display `number` of `host`, looked up as it looks
+// them up: any family whatever the protocol, "localhost" for no host, and "[ADDRESS]" only as a
+// numeric IPv6 address. The lookup's error code when it fails.
+int lookUpTcp(const std::string& host, int number, addrinfo** addresses) {
     const auto port = static_cast<std::uint16_t>(6000U + static_cast<unsigned>(number));
     addrinfo hints = {};
     hints.ai_flags = AI_NUMERICSERV;
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
-    addrinfo* addresses = nullptr;
-    if (getaddrinfo("localhost", std::to_string(port).c_str(), &hints, &addresses) != 0) {
-        return SocketState::Other;
+    std::string name = host.empty() ? "localhost" : host;
+    if (name.size() >= 2 && name.front() == '[' && name.back() == ']') {
+        name = name.substr(1, name.size() - 2);
+        hints.ai_flags |= AI_NUMERICHOST;
+        hints.ai_family = AF_INET6;
     }
+    return getaddrinfo(name.c_str(), std::to_string(port).c_str(), &hints, addresses);
+}
+
+// What listens at TCP port 6000+N of each address in turn, as libxcb tries them. An address off
+// this machine is left to a real connection.
+SocketState probeTcp(const addrinfo* addresses) {
     SocketState state = SocketState::Absent;
     for (const addrinfo* address = addresses; address != nullptr; address = address->ai_next) {
-        state =
-            either(state, isLoopback(*address) ? probeAddress(address->ai_addr, address->ai_addrlen)
-                                               : SocketState::Other);
+        state = either(state, isLoopback(*address) ? probeLoopback(*address) : SocketState::Other);
     }
+    return state;
+}
+
+// libxcb's last resort for ":N": TCP port 6000+N, cut to 16 bits, at each address of localhost.
+SocketState probeLocalTcp(int number) {
+    addrinfo* addresses = nullptr;
+    if (lookUpTcp("", number, &addresses) != 0) {
+        return SocketState::Other;
+    }
+    const SocketState state = probeTcp(addresses);
     freeaddrinfo(addresses);
     return state;
+}
+
+DisplayServer serverAfter(SocketState state) {
+    if (state == SocketState::Listening) {
+        return DisplayServer::Listening;
+    }
+    return state == SocketState::Absent ? DisplayServer::Missing : DisplayServer::Unknown;
 }
 
 // Where libxcb connects for a local display: the abstract socket first, then the file, and for a
@@ -213,10 +253,20 @@ DisplayServer probeLocal(const DisplayName& name) {
     if (state != SocketState::Listening && !name.protocol.has_value() && name.host.empty()) {
         state = either(state, probeLocalTcp(name.number));
     }
-    if (state == SocketState::Listening) {
-        return DisplayServer::Listening;
+    return serverAfter(state);
+}
+
+// libxcb connects to a named host over TCP alone. A host the resolver says does not exist has no
+// server; a lookup that failed for now may succeed at the next try.
+DisplayServer probeHost(const DisplayName& name) {
+    addrinfo* addresses = nullptr;
+    const int lookup = lookUpTcp(name.host, name.number, &addresses);
+    if (lookup != 0) {
+        return lookup == EAI_NONAME ? DisplayServer::HostNotKnown : DisplayServer::Unknown;
     }
-    return state == SocketState::Absent ? DisplayServer::Missing : DisplayServer::Unknown;
+    const SocketState state = probeTcp(addresses);
+    freeaddrinfo(addresses);
+    return serverAfter(state);
 }
 
 std::string notADisplayName(const std::string& display) {
@@ -254,6 +304,11 @@ std::optional<std::string> lackedScreen(const std::string& display) {
            PrintableText::escape(display) + " asks for screen " + std::to_string(name->screen);
 }
 
+// Whether a try can succeed, as far as a look without X can tell.
+bool mayConnect(DisplayServer server) {
+    return server == DisplayServer::Listening || server == DisplayServer::Unknown;
+}
+
 }  // namespace
 
 DisplayServer probeDisplayServer(const char* display, std::string* problem) {
@@ -271,12 +326,12 @@ DisplayServer probeDisplayServer(const char* display, std::string* problem) {
         setProblem(problem, PrintableText::escape(display) + " connects to nothing: " + *why);
         return DisplayServer::ConnectsNowhere;
     }
-    if (!isLocal(*name)) {
-        return DisplayServer::Unknown;
-    }
-    const DisplayServer server = probeLocal(*name);
+    const DisplayServer server = isLocal(*name) ? probeLocal(*name) : probeHost(*name);
     if (server == DisplayServer::Missing) {
         setProblem(problem, "no X server at display " + PrintableText::escape(display));
+    } else if (server == DisplayServer::HostNotKnown) {
+        setProblem(problem, PrintableText::escape(display) + " names a host that is not known: " +
+                                PrintableText::escape(name->host));
     }
     return server;
 }
@@ -287,16 +342,15 @@ bool openDisplayWithRetries(const std::function<bool()>& tryOpen, std::string& p
     const std::string display = variable != nullptr ? variable : "";
     const DisplayServer server =
         probeDisplayServer(variable != nullptr ? display.c_str() : nullptr, &problem);
-    if (server != DisplayServer::Listening && server != DisplayServer::Unknown) {
+    if (!mayConnect(server)) {
         return false;
     }
     const auto start = std::chrono::steady_clock::now();
     auto pause = times.firstPause;
     bool screenAsked = false;
     while (!tryOpen()) {
-        const DisplayServer now = probeDisplayServer(display.c_str(), &problem);
-        if (now == DisplayServer::Missing) {
-            return false;  // went away while we tried
+        if (!mayConnect(probeDisplayServer(display.c_str(), &problem))) {
+            return false;  // the server or its host went away while we tried
         }
         // Asked once: a host that never answers would otherwise hold up every try twice.
         if (!screenAsked) {

@@ -16,6 +16,7 @@
 
 #include "child_process.h"
 #include "common/graphics/DisplayConnection.h"
+#include "gtk_messages.h"
 #include "gui_test_support.h"
 #include "program_process.h"
 #include "tests/support/held_display.h"
@@ -232,6 +233,18 @@ TEST(ProgramStart, WithoutAServerTheProgramEndsAtOnceSayingWhy) {
         {{"-u", "DISPLAY"},
          {"--display="},
          "no X display: --display= names none and DISPLAY is not set"},
+        // GTK would warn that the option lacks its value, and go on with DISPLAY.
+        {{"-u", "DISPLAY"},
+         {"--display"},
+         "no X display: --display names none and DISPLAY is not set"},
+        {{"DISPLAY="}, {"--display"}, "no X display: --display names none and DISPLAY is empty"},
+        // A host whose every address is loopback is looked at as ":N" is.
+        {{"DISPLAY=localhost" + missing}, {}, "no X server at display localhost" + missing},
+        {{"-u", "DISPLAY"},
+         {"--display=127.0.0.1" + missing},
+         "no X server at display 127.0.0.1" + missing},
+        // No resolver knows it: a numeric IPv6 address is the only host in brackets.
+        {{"DISPLAY=[bogus]:0"}, {}, "[bogus]:0 names a host that is not known: [bogus]"},
         // No try could reach a display by these names: no retries either.
         {{"-u", "DISPLAY"}, {"--display=bogus"}, "bogus" + noName},
         {{"DISPLAY=host:abc"}, {}, "host:abc" + noName},
@@ -256,8 +269,8 @@ TEST(ProgramStart, WithoutAServerTheProgramEndsAtOnceSayingWhy) {
 }
 
 // The toolkit's standard option names the display in either spelling, over DISPLAY: unset, or
-// naming a display with no server; "--display=" names none. A display served over TCP alone is
-// reached as libX11 reaches it.
+// naming a display with no server; "--display=" and a bare "--display" name none, and GTK hears of
+// neither. A display served over TCP alone is reached as libX11 reaches it.
 TEST(ProgramStart, MainWindowOpensOnTheDisplayThatTheDisplayOptionNames) {
 #if !defined(TARVO_PROGRAM) || !defined(TARVO_GA_PROGRAM)
     GTEST_SKIP() << "the programs are not built";
@@ -278,6 +291,7 @@ TEST(ProgramStart, MainWindowOpensOnTheDisplayThatTheDisplayOptionNames) {
         {{"-u", "DISPLAY"}, {"--display=:0" + server.display().substr(1)}},
         // An option that names none leaves DISPLAY to name it, as GTK does.
         {{"DISPLAY=" + server.display()}, {"--display="}},
+        {{"DISPLAY=" + server.display()}, {"--display"}},
         {{"DISPLAY=" + held.display()}, {"--display=" + tcpOnly.display()}},
     };
     for (const char* path : {TARVO_PROGRAM, TARVO_GA_PROGRAM}) {
@@ -289,6 +303,7 @@ TEST(ProgramStart, MainWindowOpensOnTheDisplayThatTheDisplayOptionNames) {
             EXPECT_TRUE(showsMainWindow(program, server, output))
                 << "no main window on " << server.display() << "; the output:\n"
                 << output;
+            EXPECT_EQ(gtkComplaints(output), std::vector<std::string>{}) << output;
             // The window of one start is gone before the next looks for its own.
             const auto end = std::chrono::steady_clock::now() + 10s;
             bool shown = true;

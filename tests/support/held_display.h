@@ -9,6 +9,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -53,6 +54,23 @@ inline int listenOnLoopback(int port) {
     return fd;
 }
 
+// Listens on the socket file at `path`: its descriptor, or -1 when the path is taken.
+inline int listenOnFile(const std::string& path) {
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        return -1;
+    }
+    std::memcpy(address.sun_path, path.data(), path.size());
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+                    listen(fd, 128) != 0)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // A display number held by this process while the object exists.
 class HeldDisplay {
   public:
@@ -62,6 +80,10 @@ class HeldDisplay {
                     // probe sees of a server
         ListeningOnTcp,  // a stand-in on the TCP port of the display alone, as a server started
                          // with "-listen tcp -nolisten unix -nolisten local" has
+        ListeningOnSocketFile,  // a stand-in on the socket file alone, as a server started with
+                                // "-nolisten local" has, or as a container that mounts the
+                                // host's socket folder sees the host's server: the abstract
+                                // socket belongs to the host's network namespace
     };
 
     explicit HeldDisplay(Server server) {
@@ -87,6 +109,10 @@ class HeldDisplay {
             close(mServer);
             mServer = -1;
         }
+        if (!mSocketFile.empty()) {
+            unlink(mSocketFile.c_str());
+            mSocketFile.clear();
+        }
     }
     bool listening() const { return mServer >= 0; }
 
@@ -97,22 +123,10 @@ class HeldDisplay {
             return;
         }
         const std::string name = ":" + std::to_string(number);
-        if (server == Server::Listening) {
-            // libX11 tries the abstract socket first.
-            mServer = bindAbstract("/tmp/.X11-unix/X" + std::to_string(number));
-            if (mServer >= 0 && listen(mServer, 128) != 0) {
-                stop();
-            }
-        } else if (server == Server::ListeningOnTcp) {
-            mServer = listenOnLoopback(6000 + number);
-        }
+        startStandIn(server, number);
         const DisplayServer wanted =
             server == Server::Missing ? DisplayServer::Missing : DisplayServer::Listening;
-        // A stand-in on TCP alone needs the sockets of its number free.
-        const bool socketsFree =
-            server != Server::ListeningOnTcp ||
-            probeDisplayServer(("unix" + name).c_str()) == DisplayServer::Missing;
-        if ((server == Server::Missing || mServer >= 0) && socketsFree &&
+        if ((server == Server::Missing || mServer >= 0) && othersFree(server, number) &&
             probeDisplayServer(name.c_str()) == wanted) {
             mHold = hold;
             mNumber = number;
@@ -122,8 +136,47 @@ class HeldDisplay {
         close(hold);
     }
 
+    // Starts the stand-in `server` of display `number`, if it has one.
+    void startStandIn(Server server, int number) {
+        const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+        if (server == Server::Listening) {
+            // libX11 tries the abstract socket first.
+            mServer = bindAbstract(path);
+            if (mServer >= 0 && listen(mServer, 128) != 0) {
+                stop();
+            }
+        } else if (server == Server::ListeningOnTcp) {
+            mServer = listenOnLoopback(6000 + number);
+        } else if (server == Server::ListeningOnSocketFile) {
+            mkdir("/tmp/.X11-unix", 01777);  // where every X server puts its sockets
+            mServer = listenOnFile(path);
+            if (mServer >= 0) {
+                mSocketFile = path;
+            }
+        }
+    }
+
+    // Whether the places where a stand-in on one of them does not listen are free: a probe would
+    // otherwise see another server there. A stand-in on TCP alone needs both sockets of its
+    // number free, one on the socket file the abstract socket.
+    static bool othersFree(Server server, int number) {
+        if (server == Server::ListeningOnTcp) {
+            const std::string local = "unix:" + std::to_string(number);
+            return probeDisplayServer(local.c_str()) == DisplayServer::Missing;
+        }
+        if (server == Server::ListeningOnSocketFile) {
+            const int abstract = bindAbstract("/tmp/.X11-unix/X" + std::to_string(number));
+            if (abstract >= 0) {
+                close(abstract);
+            }
+            return abstract >= 0;
+        }
+        return true;
+    }
+
     int mHold = -1;
     int mServer = -1;
+    std::string mSocketFile;  // removed when the stand-in goes away
     int mNumber = -1;
 };
 

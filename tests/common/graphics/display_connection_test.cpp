@@ -1,6 +1,7 @@
-// Reaching the X display: a busy server is given time, a missing one or a value that is no
-// display name fails at once, and SDL is kept away from its text-terminal drivers. A stand-in
-// server listens where libX11 looks for display N, so that these tests need no X server.
+// Reaching the X display: a busy server is given time, a missing one, a value that is no display
+// name or a host the resolver does not know fails at once, and SDL is kept away from its
+// text-terminal drivers. A stand-in server listens where libX11 looks for display N, so that these
+// tests need no X server.
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -8,6 +9,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -15,12 +17,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "common/graphics/DisplayConnection.h"
+#include "tests/app/child_process.h"
 #include "tests/app/xvfb_server.h"
 #include "tests/support/held_display.h"
+#include "tests/support/network_namespace.h"
 #include "tests/support/scoped_env.h"
 
 // xcb_parse_display is libX11's own reading of a display name.
@@ -46,6 +51,13 @@ using scoped_env::ScopedEnv;
 constexpr DisplayRetryTimes QUICK_PAUSES{2000ms, 1ms};
 // For tries that all fail: long enough that a loaded machine still makes more than one.
 constexpr DisplayRetryTimes FAILING_TRIES{300ms, 1ms};
+
+// Debian's own hosts file names ::1 localhost; remotehost is off this machine, mixedhost on and
+// off it. The name server is at a documentation address, out of reach in a network of its own.
+constexpr char HOSTS[] =
+    "127.0.0.1 localhost\n::1 localhost\n192.0.2.1 remotehost\n127.0.0.1 mixedhost\n"
+    "192.0.2.1 mixedhost\n";
+constexpr char NAME_SERVER[] = "nameserver 192.0.2.53\n";
 
 // One connection attempt that counts itself and answers `succeeds`.
 std::function<bool()> countedTry(int& tries, bool succeeds) {
@@ -86,6 +98,12 @@ TEST(DisplayConnectionTest, MissingServerFailsWithoutATry) {
         {"unix" + freeDisplay, "no X server at display unix" + freeDisplay},
         {"unix/" + freeDisplay, "no X server at display unix/" + freeDisplay},
         {":0" + freeDisplay.substr(1), "no X server at display :0" + freeDisplay.substr(1)},
+        // A host whose every address is loopback: its TCP port, as for ":N".
+        {"localhost" + freeDisplay, "no X server at display localhost" + freeDisplay},
+        {"127.0.0.1" + freeDisplay + ".0", "no X server at display 127.0.0.1" + freeDisplay + ".0"},
+        {"[::1]" + freeDisplay, "no X server at display [::1]" + freeDisplay},
+        {"tcp/localhost" + freeDisplay, "no X server at display tcp/localhost" + freeDisplay},
+        {"inet6/localhost" + freeDisplay, "no X server at display inet6/localhost" + freeDisplay},
     };
     for (const auto& c : cases) {
         ScopedEnv display("DISPLAY", c.display);
@@ -164,18 +182,23 @@ constexpr char HOST_UNIX_WITH_PROTOCOL[] =
 
 // Every value that libX11 connects somewhere for gets its try; any other ends before one, since
 // none could work: no display name (libX11's own parser reads none, and this libxcb has no
-// launchd support for a socket's path), or a name that libX11 reads but connects nowhere for
-// (strace shows no connect). Only names whose server the probe cannot tell are used besides the
-// stand-in's: their try is the test's own and reaches nobody.
+// launchd support for a socket's path), a name that libX11 reads but connects nowhere for
+// (strace shows no connect), or a host that the resolver says does not exist. Hosts off this
+// machine are documentation addresses (192.0.2.0/24, 2001:db8::/32), which need no name server:
+// their try is the test's own and reaches nobody.
 TEST(DisplayConnectionTest, OnlyValuesThatNameADisplayAreTried) {
     FakeXServer server;
     ASSERT_TRUE(server.running());
     const std::string d = server.display();
+    HeldDisplay tcpServer(HeldDisplay::Server::ListeningOnTcp);
+    ASSERT_TRUE(tcpServer.held());
+    const std::string t = tcpServer.display();
     const PathsOfEachKind paths;
     ASSERT_TRUE(paths.ready());
     constexpr DisplayServer tried = DisplayServer::Listening;
     constexpr DisplayServer noName = DisplayServer::NotADisplayName;
     constexpr DisplayServer nowhere = DisplayServer::ConnectsNowhere;
+    constexpr DisplayServer noHost = DisplayServer::HostNotKnown;
     const struct {
         std::string display;
         DisplayServer probed;  // Listening: tried (whatever the probe tells)
@@ -184,14 +207,20 @@ TEST(DisplayConnectionTest, OnlyValuesThatNameADisplayAreTried) {
         {d, tried},
         {d + ".1", tried},
         {"unix" + d, tried},
-        {"host:0", tried},
-        {"host:0.0", tried},
-        {"[::1]:0", tried},
-        {"::1:0", tried},
-        {"host::0", tried},  // DECnet
-        {"tcp/localhost:0", tried},
-        {"inet6/localhost:0", tried},
-        {"host:+7", tried},  // libX11 reads the number with strtoul
+        {"192.0.2.1:0", tried},
+        {"192.0.2.1:0.0", tried},
+        {"[2001:db8::1]:0", tried},
+        {"2001:db8::1:0", tried},
+        {"localhost" + t, tried},
+        {"127.0.0.1" + t + ".0", tried},
+        {"tcp/localhost" + t, tried},
+        {"inet6/localhost" + t, tried},
+        {"192.0.2.1:+7", tried},  // libX11 reads the number with strtoul
+        // The host "host:", which no resolver knows (glibc refuses the name before any lookup).
+        {"host::0", noHost, " names a host that is not known: host:"},  // DECnet
+        // In brackets only a numeric IPv6 address.
+        {"[bogus]:0", noHost, " names a host that is not known: [bogus]"},
+        {"[]:0", noHost, " names a host that is not known: []"},
         // A socket's path, with or without a screen: only a libxcb built for launchd takes it.
         {paths.socketPath(), noName, NO_DISPLAY_NAME_BUT_A_SOCKET},
         {paths.socketPath() + ".1", noName, NO_DISPLAY_NAME_BUT_A_SOCKET},
@@ -245,11 +274,56 @@ TEST(DisplayConnectionTest, OnlyValuesThatNameADisplayAreTried) {
         }
     }
     // The value reaches the terminal and the log: shown as printable text.
-    ScopedEnv unprintable("DISPLAY", "bo\x1b]0;gus\n");
-    std::string problem;
-    EXPECT_FALSE(openDisplayWithRetries([] { return true; }, problem));
-    EXPECT_EQ(problem, std::string("bo\\x1b]0;gus\\x0a") + NO_DISPLAY_NAME);
+    const struct {
+        std::string display;
+        std::string problem;
+    } unprintable[] = {
+        {"bo\x1b]0;gus\n", std::string("bo\\x1b]0;gus\\x0a") + NO_DISPLAY_NAME},
+        {"host\x01:0", "host\\x01:0 names a host that is not known: host\\x01"},
+    };
+    for (const auto& c : unprintable) {
+        ScopedEnv display("DISPLAY", c.display);
+        std::string problem;
+        EXPECT_FALSE(openDisplayWithRetries([] { return true; }, problem));
+        EXPECT_EQ(problem, c.problem);
+    }
 }
+
+// A stand-in on the TCP port of its display that takes each connection and hangs up before any
+// set-up, as a server does that resets.
+class HangingUpServer {
+  public:
+    HangingUpServer() : mNumber(HeldDisplay::Server::Missing) {
+        if (mNumber.held()) {
+            mListener = held_display::listenOnLoopback(6000 + std::stoi(display().substr(1)));
+        }
+        if (mListener >= 0) {
+            mAccepting = std::thread([this] {
+                int client = -1;
+                while ((client = accept4(mListener, nullptr, nullptr, SOCK_CLOEXEC)) >= 0) {
+                    close(client);
+                }
+            });
+        }
+    }
+    ~HangingUpServer() {
+        if (mListener >= 0) {
+            shutdown(mListener, SHUT_RDWR);  // ends the accept
+            mAccepting.join();
+            close(mListener);
+        }
+    }
+    HangingUpServer(const HangingUpServer&) = delete;
+    HangingUpServer& operator=(const HangingUpServer&) = delete;
+
+    bool listening() const { return mListener >= 0; }
+    std::string display() const { return mNumber.display(); }
+
+  private:
+    HeldDisplay mNumber;
+    int mListener = -1;
+    std::thread mAccepting;
+};
 
 // A server that refuses every try and a host that never answers fail the same way from here: the
 // retries go on for each, and their end claims no cause. A screen asked of a server that gives no
@@ -258,26 +332,32 @@ TEST(DisplayConnectionTest, TriesThatAllFailSayOnlyThatNoneSucceeded) {
     FakeXServer server;
     ASSERT_TRUE(server.running());
     const std::string d = server.display();
-    const HeldDisplay missing(HeldDisplay::Server::Missing);
-    ASSERT_TRUE(missing.held());
-    const std::string refusing = "127.0.0.1" + missing.display() + ".1";
+    HeldDisplay tcpServer(HeldDisplay::Server::ListeningOnTcp);
+    ASSERT_TRUE(tcpServer.held());
+    const std::string t = tcpServer.display();
+    const HangingUpServer hangingUp;
+    ASSERT_TRUE(hangingUp.listening());
+    const std::string noSetUp = "127.0.0.1" + hangingUp.display() + ".1";
     const struct {
         std::string display;
         std::string shown;
     } cases[] = {
         {d, d},
         {"unix/" + d, "unix/" + d},
-        {"127.0.0.1:93", "127.0.0.1:93"},
-        {refusing, refusing},
-        {"remotehost:0", "remotehost:0"},
-        {"host\x01:0", "host\\x01:0"},
+        {"127.0.0.1" + t, "127.0.0.1" + t},
+        {"localhost" + t, "localhost" + t},
+        {noSetUp, noSetUp},
+        {"192.0.2.1:0", "192.0.2.1:0"},
+        {"[2001:db8::1]:0", "[2001:db8::1]:0"},
+        // libX11 reads the number with strtoul, which skips white space.
+        {"192.0.2.1:\n0", "192.0.2.1:\\x0a0"},
     };
     for (const auto& c : cases) {
         ScopedEnv display("DISPLAY", c.display);
         int tries = 0;
         std::string problem;
         EXPECT_FALSE(openDisplayWithRetries(countedTry(tries, false), problem, FAILING_TRIES));
-        EXPECT_GT(tries, 1) << c.display;
+        EXPECT_GT(tries, 1) << c.shown;
         EXPECT_EQ(problem, "no connection to display " + c.shown + " succeeded in 300 ms of tries");
     }
 }
@@ -315,6 +395,9 @@ TEST(DisplayConnectionTest, ScreenThatTheServerLacksEndsTheTriesSayingHowManyItH
         {d2 + ".2", "display " + d2 + " has 2 screens; " + d2 + ".2 asks for screen 2"},
         {"unix/" + d2 + ".07",
          "display unix/" + d2 + " has 2 screens; unix/" + d2 + ".07 asks for screen 7"},
+        // The display is the name up to its last '.': a host may hold dots of its own.
+        {"unix/a.b" + d1 + ".3",
+         "display unix/a.b" + d1 + " has 1 screen; unix/a.b" + d1 + ".3 asks for screen 3"},
         {d2 + ".1", ""},
         {d1 + ".0", ""},
     };
@@ -353,48 +436,57 @@ TEST(DisplayConnectionTest, ServerThatGoesAwayBetweenTriesEndsTheRetries) {
     EXPECT_EQ(problem, "no X server at display " + server.display());
 }
 
-// The local socket is the one libX11 connects to: the display number read as it reads it, with
-// the protocol "unix" or with neither protocol nor host.
+// The local sockets are the ones libX11 connects to: the display number read as it reads it, with
+// the protocol "unix" or with neither protocol nor host. A server may listen on either socket
+// alone: a container that mounts the host's socket folder reaches the host's server through its
+// file, since the abstract socket belongs to the host's network namespace.
 TEST(DisplayConnectionTest, ProbeTellsListeningMissingAndUnknownDisplays) {
-    FakeXServer server;
-    ASSERT_TRUE(server.running());
-    const std::string d = server.display();
-    const int number = std::stoi(d.substr(1));
-    const struct {
-        std::string display;
-        DisplayServer expected;
-    } cases[] = {
-        {d, DisplayServer::Listening},
-        {d + ".1", DisplayServer::Listening},
-        {"unix" + d, DisplayServer::Listening},
-        {":0" + d.substr(1), DisplayServer::Listening},
-        {":00" + d.substr(1) + ".1", DisplayServer::Listening},
-        {":+" + d.substr(1), DisplayServer::Listening},
-        {":" + std::to_string(4294967296ULL + static_cast<unsigned>(number)),
-         DisplayServer::Listening},
-        // Past what a signed long holds: atoi and strtol read another number.
-        {":" + std::to_string(9223372036854775808ULL + static_cast<unsigned>(number)),
-         DisplayServer::Listening},
-        {"unix/" + d, DisplayServer::Listening},
-        {"unix/remotehost" + d, DisplayServer::Listening},
-        // Only a real connection can tell for these: they get the retries.
-        {"remotehost" + d, DisplayServer::Unknown},
-        {"tcp/remotehost" + d, DisplayServer::Unknown},
-        {"tcp/" + d, DisplayServer::ConnectsNowhere},
-        {"/tmp/launch-x/org.xquartz:0", DisplayServer::ConnectsNowhere},
-        {":abc", DisplayServer::NotADisplayName},
-        {"nocolon", DisplayServer::NotADisplayName},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.display);
-        EXPECT_EQ(probeDisplayServer(c.display.c_str()), c.expected);
-        if (c.expected == DisplayServer::Listening) {
-            EXPECT_EQ(libX11DisplayNumber(c.display), number) << "libX11 reads another number";
+    for (const HeldDisplay::Server socket :
+         {HeldDisplay::Server::Listening, HeldDisplay::Server::ListeningOnSocketFile}) {
+        SCOPED_TRACE(socket == HeldDisplay::Server::Listening ? "abstract socket" : "socket file");
+        HeldDisplay server(socket);
+        ASSERT_TRUE(server.held()) << "no display number where the probe sees the stand-in";
+        const std::string d = server.display();
+        const int number = std::stoi(d.substr(1));
+        const struct {
+            std::string display;
+            DisplayServer expected;
+        } cases[] = {
+            {d, DisplayServer::Listening},
+            {d + ".1", DisplayServer::Listening},
+            {"unix" + d, DisplayServer::Listening},
+            {":0" + d.substr(1), DisplayServer::Listening},
+            {":00" + d.substr(1) + ".1", DisplayServer::Listening},
+            {":+" + d.substr(1), DisplayServer::Listening},
+            {":" + std::to_string(4294967296ULL + static_cast<unsigned>(number)),
+             DisplayServer::Listening},
+            // Past what a signed long holds: atoi and strtol read another number.
+            {":" + std::to_string(9223372036854775808ULL + static_cast<unsigned>(number)),
+             DisplayServer::Listening},
+            {"unix/" + d, DisplayServer::Listening},
+            {"unix/remotehost" + d, DisplayServer::Listening},
+            // A named host, loopback too, is reached over TCP alone (strace shows no socket).
+            {"localhost" + d, DisplayServer::Missing},
+            {"127.0.0.1" + d, DisplayServer::Missing},
+            // Only a real connection can tell for these: they get the retries.
+            {"192.0.2.1" + d, DisplayServer::Unknown},
+            {"tcp/192.0.2.1" + d, DisplayServer::Unknown},
+            {"tcp/" + d, DisplayServer::ConnectsNowhere},
+            {"/tmp/launch-x/org.xquartz:0", DisplayServer::ConnectsNowhere},
+            {":abc", DisplayServer::NotADisplayName},
+            {"nocolon", DisplayServer::NotADisplayName},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.display);
+            EXPECT_EQ(probeDisplayServer(c.display.c_str()), c.expected);
+            if (c.expected == DisplayServer::Listening) {
+                EXPECT_EQ(libX11DisplayNumber(c.display), number) << "libX11 reads another number";
+            }
         }
-    }
-    server.stop();
-    for (const std::string& stopped : {d, ":0" + d.substr(1), "unix/" + d}) {
-        EXPECT_EQ(probeDisplayServer(stopped.c_str()), DisplayServer::Missing) << stopped;
+        server.stop();
+        for (const std::string& stopped : {d, ":0" + d.substr(1), "unix/" + d}) {
+            EXPECT_EQ(probeDisplayServer(stopped.c_str()), DisplayServer::Missing) << stopped;
+        }
     }
     EXPECT_EQ(probeDisplayServer(nullptr), DisplayServer::Missing);
 }
@@ -430,7 +522,8 @@ class StaleSocketFile {
 };
 
 // With neither socket there, or a stale one, libxcb connects to ":N" over TCP on localhost, port
-// 6000+N cut to 16 bits; "unix:N" and "unix/:N" stay with the sockets.
+// 6000+N cut to 16 bits; "unix:N" and "unix/:N" stay with the sockets, and "localhost:N" goes to
+// the port alone.
 TEST(DisplayConnectionTest, ProbeFollowsANameWithoutHostToTheTcpPortOfItsNumber) {
     for (const bool stale : {false, true}) {
         SCOPED_TRACE(stale ? "a stale socket file" : "no socket file");
@@ -453,14 +546,152 @@ TEST(DisplayConnectionTest, ProbeFollowsANameWithoutHostToTheTcpPortOfItsNumber)
             {":" + std::to_string(number + 65536), DisplayServer::Listening},
             {"unix" + d, DisplayServer::Missing},
             {"unix/" + d, DisplayServer::Missing},
+            // The same port at a host whose every address is loopback.
+            {"localhost" + d, DisplayServer::Listening},
+            {"127.0.0.1" + d + ".1", DisplayServer::Listening},
+            {"tcp/localhost" + d, DisplayServer::Listening},
+            {"inet/127.0.0.1" + d, DisplayServer::Listening},
+            {"[::1]" + d, DisplayServer::Missing},  // the stand-in takes 127.0.0.1 alone
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.display);
             EXPECT_EQ(probeDisplayServer(c.display.c_str()), c.expected);
         }
         server.stop();
-        EXPECT_EQ(probeDisplayServer(d.c_str()), DisplayServer::Missing);
+        for (const std::string& stopped : {d, "localhost" + d}) {
+            EXPECT_EQ(probeDisplayServer(stopped.c_str()), DisplayServer::Missing) << stopped;
+        }
     }
+}
+
+// The networks the tests below run in, each in a process of its own: /etc/hosts names ::1
+// localhost as Debian's own does, and the name server is out of reach, as offline.
+const struct NamedNetwork {
+    const char* name;
+    network_namespace::Setup setup;
+} NETWORKS[] = {
+    // The resolver reads /etc/hosts alone.
+    {"loopback without ::1", {HOSTS, "files", NAME_SERVER, true, false, true}},
+    {"IPv6 turned off", {HOSTS, "files", NAME_SERVER, true, true, false}},
+    {"loopback device down", {HOSTS, "files", NAME_SERVER, false, true, true}},
+    {"name server out of reach", {HOSTS, "files dns", NAME_SERVER, true, true, true}},
+};
+
+constexpr char NETWORK_VARIABLE[] = "TARVO_TEST_NETWORK";
+constexpr char REFUSED[] = "namespaces are refused here: ";
+
+// In the process that runs the test inside `name`: enters that network and calls `inside`.
+void runInside(const std::string& name, const std::function<void(const std::string&)>& inside) {
+    for (const NamedNetwork& network : NETWORKS) {
+        if (name == network.name) {
+            const network_namespace::Entered entered = network_namespace::enter(network.setup);
+            if (entered.refused) {
+                GTEST_SKIP() << REFUSED << entered.why;
+            }
+            ASSERT_TRUE(entered.entered) << entered.why;
+            inside(name);
+            return;
+        }
+    }
+    FAIL() << "no network " << name;
+}
+
+// Runs the current test again in each of the networks named, in a process of its own (told its
+// network through NETWORK_VARIABLE), whose outcome is the test's; there it enters the network and
+// calls `inside` with its name. A system that refuses the namespaces skips the test.
+void inEachNetwork(const std::vector<std::string>& names,
+                   const std::function<void(const std::string&)>& inside) {
+    if (const char* name = std::getenv(NETWORK_VARIABLE)) {
+        runInside(name, inside);
+        return;
+    }
+    char self[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string filter =
+        std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        std::string output;
+        const int status = guitest::runToEnd(
+            {"/usr/bin/env", std::string(NETWORK_VARIABLE) + "=" + name, self, filter}, output,
+            std::chrono::seconds(60));
+        if (const std::size_t refused = output.find(REFUSED); refused != std::string::npos) {
+            GTEST_SKIP() << output.substr(refused, output.find('\n', refused) - refused);
+        }
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    }
+}
+
+// Inside `network`: every display on a loopback address is missing but the stand-in's.
+void triesOnlyListeningLoopbackDisplays(const std::string& network) {
+    HeldDisplay stopped(HeldDisplay::Server::Listening);
+    ASSERT_TRUE(stopped.held());
+    stopped.stop();
+    const std::string m = stopped.display();
+    struct Case {
+        std::string display;
+        std::string problem;  // empty: tried
+    };
+    std::vector<Case> cases = {
+        {m, "no X server at display " + m},
+        {"localhost" + m, "no X server at display localhost" + m},
+        {"[::1]" + m, "no X server at display [::1]" + m},
+        // An address off this machine: only a real connection can tell.
+        {"mixedhost" + m, ""},
+        {"remotehost:0", ""},
+    };
+    // Nothing can listen on a loopback device that is down.
+    std::optional<HeldDisplay> server;
+    if (network != "loopback device down") {
+        server.emplace(HeldDisplay::Server::ListeningOnTcp);
+        ASSERT_TRUE(server->held());
+        cases.push_back({server->display(), ""});
+        cases.push_back({"localhost" + server->display(), ""});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.display);
+        ScopedEnv display("DISPLAY", c.display);
+        int tries = 0;
+        std::string problem = "stale";
+        EXPECT_EQ(openDisplayWithRetries(countedTry(tries, true), problem), c.problem.empty());
+        EXPECT_EQ(tries, c.problem.empty() ? 1 : 0);
+        EXPECT_EQ(problem, c.problem);
+    }
+}
+
+// Where localhost's ::1 cannot be reached (IPv6 turned off, or a loopback device without ::1),
+// libxcb goes on to 127.0.0.1 and fails at once when nothing listens there, as it does where the
+// loopback device is down: so does the probe.
+TEST(DisplayConnectionTest, LoopbackAddressThatCannotBeReachedHasNothingListening) {
+    inEachNetwork({"loopback without ::1", "IPv6 turned off", "loopback device down"},
+                  triesOnlyListeningLoopbackDisplays);
+}
+
+// Inside `network`: a host the resolver does not know ends the tries at once, unless it could not
+// reach its name server.
+void endsAtOnceForAnUnknownHost(const std::string& network) {
+    const bool answers = network != "name server out of reach";
+    ScopedEnv display("DISPLAY", "nosuchhost.invalid:0");
+    int tries = 0;
+    std::string problem;
+    EXPECT_FALSE(openDisplayWithRetries(countedTry(tries, false), problem, FAILING_TRIES));
+    if (answers) {
+        EXPECT_EQ(tries, 0);
+        EXPECT_EQ(problem,
+                  "nosuchhost.invalid:0 names a host that is not known: nosuchhost.invalid");
+    } else {
+        EXPECT_GT(tries, 1);
+        EXPECT_EQ(problem,
+                  "no connection to display nosuchhost.invalid:0 succeeded in 300 ms of tries");
+    }
+}
+
+// A resolver that says the host does not exist is final; one that could not ask its name server
+// may answer at the next try.
+TEST(DisplayConnectionTest, HostTheResolverDoesNotKnowEndsTheTriesAtOnce) {
+    inEachNetwork({"loopback without ::1", "name server out of reach"}, endsAtOnceForAnUnknownHost);
 }
 
 // Tests run side by side: a display one of them needs missing, or whose stand-in server it
