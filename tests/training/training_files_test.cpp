@@ -32,6 +32,18 @@ using training_test::TrainingRecord;
 
 const std::string DATA = std::string(TARVO_TEST_DATA) + "/training/";
 
+// The default files in directory, with the fixtures named in their place (null: the default).
+void copyFilesWith(ScratchDirectory& directory, const char* parameterFixture,
+                   const char* genomeFixture) {
+    directory.copyDefaults();
+    if (parameterFixture != nullptr) {
+        directory.copyFile(DATA + parameterFixture, "tarvo_params.ne");
+    }
+    if (genomeFixture != nullptr) {
+        directory.copyFile(DATA + genomeFixture, "genes/tarvo_start_genes");
+    }
+}
+
 struct BrokenFileCase {
     const char* name;
     const char* parameterFixture;  // null: the default file; "": no file at all
@@ -586,13 +598,7 @@ class HugeNumbersTest : public ::testing::TestWithParam<HugeNumbersCase> {};
 TEST_P(HugeNumbersTest, TrainingRunsToItsEndTheSameEveryTime) {
     const HugeNumbersCase c = GetParam();
     ScratchDirectory directory;
-    directory.copyDefaults();
-    if (c.parameterFixture != nullptr) {
-        directory.copyFile(DATA + c.parameterFixture, "tarvo_params.ne");
-    }
-    if (c.genomeFixture != nullptr) {
-        directory.copyFile(DATA + c.genomeFixture, "genes/tarvo_start_genes");
-    }
+    copyFilesWith(directory, c.parameterFixture, c.genomeFixture);
     const ExperimentParameters parameters = smallTraining(1, 3, 8);
 
     const TrainingRecord first = runTraining(parameters, directory.path());
@@ -746,13 +752,7 @@ class ControlBytesTest : public ::testing::TestWithParam<ControlBytesCase> {};
 TEST_P(ControlBytesTest, EchoedTextIsEscaped) {
     const ControlBytesCase c = GetParam();
     ScratchDirectory directory;
-    directory.copyDefaults();
-    if (c.parameterFixture != nullptr) {
-        directory.copyFile(DATA + c.parameterFixture, "tarvo_params.ne");
-    }
-    if (c.genomeFixture != nullptr) {
-        directory.copyFile(DATA + c.genomeFixture, "genes/tarvo_start_genes");
-    }
+    copyFilesWith(directory, c.parameterFixture, c.genomeFixture);
 
     const TrainingRecord record = runTraining(smallTraining(1, 1, 4), directory.path());
 
