@@ -10,6 +10,7 @@
 #   5. the same short training in two processes: byte-identical standard output (both builds).
 # Each check runs even when an earlier one failed; the script fails when any did.
 # Environment: FUZZ_SECONDS (default 50), JOBS (default nproc), FUZZ_PARALLEL (default JOBS),
+# DRIVER_BUILD (see build_driver),
 # SKIP (stages to leave out, any of "fuzz tsan soak leak repro"). A stage left out shows as
 # skipped; with CI set (CI=true) leaving one out is a failure, and only a stage that states why it
 # cannot run on the machine may be skipped.
@@ -265,14 +266,26 @@ run_tsan() {
 }
 
 # --- 3-5. trainings: soak, leak, reproducibility ------------------------------------------------
-driver=build-hardening/headless_training
+# DRIVER_BUILD: a build folder configured already (CI's test build, RelWithDebInfo as here) to
+# build the driver in, saving a build of every library it links; build-hardening otherwise.
+driver_build=${DRIVER_BUILD:-build-hardening}
+driver=$driver_build/headless_training
 
 build_driver() {
   section "build the headless training driver"
-  if configure_and_build build-hardening headless_training headless_training_ga -- -DTARVO_BUILD_BENCH=OFF \
-      -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
+  mkdir -p build-hardening
+  local built
+  if [ -n "${DRIVER_BUILD:-}" ] && [ -f "$driver_build/CMakeCache.txt" ]; then
+    cmake --build "$driver_build" -j"$JOBS" --target headless_training headless_training_ga \
+      >build-hardening/build.log 2>&1 && built=1
+  else
+    configure_and_build build-hardening headless_training headless_training_ga -- \
+      -DTARVO_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo && built=1
+  fi
+  if [ -n "${built:-}" ]; then
     record driver ok "$driver"
   else
+    grep -E 'error|Error|No rule' build-hardening/build.log | head -30
     record driver FAIL "build failed (build-hardening/build.log)"
     return 1
   fi
