@@ -25,8 +25,7 @@ std::optional<DisplayOption> displayArgument(int argc, char** argv) {
     return display;
 }
 
-void dropBareDisplayOption(int& argc, char** argv) {
-    const std::optional<DisplayOption> option = displayArgument(argc, argv);
+void dropBareDisplayOption(const std::optional<DisplayOption>& option, int& argc, char** argv) {
     if (option.has_value() && option->bare) {
         argv[--argc] = nullptr;
     }

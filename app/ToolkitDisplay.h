@@ -18,9 +18,10 @@ struct DisplayOption {
 // "--display=" and for a bare "--display", so that GTK too falls back to DISPLAY.
 std::optional<DisplayOption> displayArgument(int argc, char** argv);
 
-// Takes a bare "--display" off the end of the command line: GTK would warn that it lacks its
-// value, and print a critical after, before it fell back to DISPLAY as for "--display=".
-void dropBareDisplayOption(int& argc, char** argv);
+// Takes a bare "--display" (`option`, as displayArgument read it) off the end of the command line:
+// GTK would warn that it lacks its value, and print a critical after, before it fell back to
+// DISPLAY as for "--display=".
+void dropBareDisplayOption(const std::optional<DisplayOption>& option, int& argc, char** argv);
 
 // Makes the display that --display names (as displayArgument read it) the process's DISPLAY. The
 // toolkit would read its option only after its display was opened here, and SDL and the other X

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     // Before any thread runs: the environment is set here, not from the training thread.
     const std::optional<DisplayOption> displayOption = displayArgument(argc, argv);
     useDisplayArgument(displayOption);
-    dropBareDisplayOption(argc, argv);
+    dropBareDisplayOption(displayOption, argc, argv);
     preferX11VideoDriver();
     if (!openToolkitDisplay(displayOption)) {
         return 1;

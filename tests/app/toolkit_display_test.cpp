@@ -62,7 +62,7 @@ TEST(ToolkitDisplay, DisplayOptionIsReadInBothSpellingsUpToTheEndOfOptions) {
             }
         }
         int left = argc;
-        dropBareDisplayOption(left, argv.data());
+        dropBareDisplayOption(read, left, argv.data());
         EXPECT_EQ(left, c.bare ? argc - 1 : argc);
         EXPECT_EQ(argv[static_cast<std::size_t>(left)], nullptr);
     }
