@@ -74,7 +74,8 @@ class Genome {
     // owns the network.
     Network* build_phenotype(int net_id);
 
-    // --- Mutation, mating and compatibility (GenomeMutation.cpp, GenomeMating.cpp) ---
+    // --- Mutation, mating and compatibility (GenomeMutation.cpp, GenomeCrossover.cpp,
+    // GenomeCompatibility.cpp) ---
     // How mutate_link_weights changes each weight.
     enum WeightMutationKind { PERTURB_OR_REPLACE = 0, REPLACE_ALL = 1 };
 
