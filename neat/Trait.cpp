@@ -3,6 +3,7 @@
 #include <istream>
 #include <ostream>
 
+#include "neat/mean_of.h"
 #include "neat/neat_params.h"
 #include "neat/neat_random.h"
 
@@ -12,7 +13,7 @@ Trait::Trait(int id, double p1, double p2, double p3, double p4, double p5, doub
 
 Trait::Trait(const Trait* first, const Trait* second) : trait_id(first->trait_id) {
     for (int i = 0; i < NUM_TRAIT_PARAMS; ++i) {
-        params[i] = (first->params[i] + second->params[i]) / 2.0;
+        params[i] = mean_of(first->params[i], second->params[i]);
     }
 }
 

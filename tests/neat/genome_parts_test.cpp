@@ -80,14 +80,15 @@ TEST_F(TraitMutation, NegativeParameterIsClampedOnlyWhenDrawnForAChange) {
     EXPECT_EQ(changed.params[0], 0.0);
 }
 
+// Two huge parameters of one sign average to one of their size, not to the infinity of their sum.
 TEST(Trait, AverageKeepsTheFirstIdAndMeansTheParameters) {
-    Trait a(3, 1, 2, 3, 4, 5, 6, 7, 8);
-    Trait b(9, 3, 2, 1, 0, -5, 6, 7, 9);
+    Trait a(3, 1, 2, 3, 4, 5, 1.7e308, -1.7e308, 8);
+    Trait b(9, 3, 2, 1, 0, -5, 1.5e308, -1.7e308, 9);
     Trait mean(&a, &b);
     EXPECT_EQ(mean.trait_id, 3);
-    const double expected[] = {2, 2, 2, 2, 0, 6, 7, 8.5};
+    const double expected[] = {2, 2, 2, 2, 0, 1.6e308, -1.7e308, 8.5};
     for (int i = 0; i < NUM_TRAIT_PARAMS; ++i)
-        EXPECT_EQ(mean.params[i], expected[i]);
+        EXPECT_DOUBLE_EQ(mean.params[i], expected[i]) << "parameter " << i + 1;
 }
 
 TEST(Node, ActiveOutputsWaitForTheNodeToHaveFired) {
