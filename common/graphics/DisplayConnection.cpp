@@ -20,103 +20,13 @@
 #include <thread>
 
 #include "common/files/PrintableText.h"
+#include "common/graphics/DisplayName.h"
 #include "common/graphics/SignalDispositions.h"
 
 // Last: its macros (None, Bool, ...) clash with other headers.
 #include <X11/Xlib.h>
 
 namespace {
-
-// A display name as libxcb reads [PROTOCOL/][HOST]:NUMBER[.SCREEN], the reading that libX11
-// uses: the last '/' ends the protocol, the last ':' the host (IPv6 and DECnet hosts hold colons
-// of their own), and NUMBER and SCREEN go through strtoul into an int, so that ":057" and
-// ":4294967353" are both display 57.
-struct DisplayName {
-    std::optional<std::string> protocol;
-    std::string host;
-    int number = 0;
-    int screen = 0;
-};
-
-std::optional<DisplayName> readDisplayName(const std::string& display) {
-    DisplayName read;
-    const std::size_t slash = display.rfind('/');
-    if (slash != std::string::npos) {
-        read.protocol = display.substr(0, slash);
-    }
-    const std::string name = slash == std::string::npos ? display : display.substr(slash + 1);
-    const std::size_t colon = name.rfind(':');
-    if (colon == std::string::npos) {
-        return std::nullopt;
-    }
-    read.host = name.substr(0, colon);
-    const char* number = name.c_str() + colon + 1;
-    char* end = nullptr;
-    read.number = static_cast<int>(std::strtoul(number, &end, 10));
-    if (end == number) {
-        return std::nullopt;
-    }
-    if (*end == '\0') {
-        return read;
-    }
-    if (*end != '.') {
-        return std::nullopt;
-    }
-    const char* screen = end + 1;
-    read.screen = static_cast<int>(std::strtoul(screen, &end, 10));
-    if (end == screen || *end != '\0') {
-        return std::nullopt;
-    }
-    return read;
-}
-
-// Why libxcb connects to nothing for `name`, if it does not: its sockets take only the protocol
-// unix (or none), TCP only tcp, inet and inet6 with a host other than unix. Strace shows no
-// connect at all for these.
-std::optional<std::string> whyConnectsNowhere(const DisplayName& name) {
-    if (!name.protocol.has_value() || *name.protocol == "unix") {
-        return std::nullopt;
-    }
-    const std::string& protocol = *name.protocol;
-    if (protocol != "tcp" && protocol != "inet" && protocol != "inet6") {
-        return "the text before the last '/' is the protocol to libX11, which knows only unix, "
-               "tcp, inet and inet6";
-    }
-    if (name.host.empty()) {
-        return "libX11 takes a protocol other than unix only with a host";
-    }
-    if (name.host == "unix") {
-        return "libX11 takes the host unix only with the protocol unix or none";
-    }
-    return std::nullopt;
-}
-
-// Whether libxcb connects to `name` through the local socket of its number: with the protocol
-// "unix", or with none and no host but "unix".
-bool isLocal(const DisplayName& name) {
-    if (name.protocol.has_value()) {
-        return *name.protocol == "unix";
-    }
-    return name.host.empty() || name.host == "unix";
-}
-
-bool isSocket(const std::string& path) {
-    struct stat status = {};
-    return stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
-}
-
-// Whether `display` is the path of a socket, with or without a ".SCREEN" after it: libxcb built
-// for launchd connects to such a value; the one here has no launchd support and reads no display
-// name in it.
-bool isSocketPath(const std::string& display) {
-    if (isSocket(display)) {
-        return true;
-    }
-    const std::size_t dot = display.rfind('.');
-    return dot != std::string::npos && dot + 1 < display.size() &&
-           display.find_first_not_of("0123456789", dot + 1) == std::string::npos &&
-           isSocket(display.substr(0, dot));
-}
 
 enum class SocketState { Listening, Absent, Other };
 
@@ -267,14 +177,6 @@ DisplayServer probeHost(const DisplayName& name) {
     const SocketState state = probeTcp(addresses);
     freeaddrinfo(addresses);
     return serverAfter(state);
-}
-
-std::string notADisplayName(const std::string& display) {
-    return PrintableText::escape(display) +
-           " is not an X display name (one looks like HOST:NUMBER or :NUMBER)" +
-           (display[0] == '/' && isSocketPath(display)
-                ? ", and libX11 here does not connect to a socket's path"
-                : "");
 }
 
 void setProblem(std::string* problem, const std::string& line) {
