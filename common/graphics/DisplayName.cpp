@@ -1,5 +1,7 @@
 #include "common/graphics/DisplayName.h"
 
+#include <netdb.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <cstddef>
@@ -39,7 +41,29 @@ std::optional<DisplayName> readDisplayName(const std::string& display) {
     return read;
 }
 
-std::optional<std::string> whyConnectsNowhere(const DisplayName& name) {
+namespace {
+
+// Whether `host` is "[ADDRESS]" with an IPv4 address inside, which libxcb looks up as a numeric
+// IPv6 address alone and so connects nowhere for, as strace shows. Read as the resolver reads a
+// numeric IPv4 address ("127.1" too), which asks no name server.
+bool isBracketedIpv4(const std::string& host) {
+    if (host.size() < 2 || host.front() != '[' || host.back() != ']') {
+        return false;
+    }
+    addrinfo hints = {};
+    hints.ai_flags = AI_NUMERICHOST;
+    hints.ai_family = AF_INET;
+    addrinfo* address = nullptr;
+    const bool ipv4 =
+        getaddrinfo(host.substr(1, host.size() - 2).c_str(), nullptr, &hints, &address) == 0;
+    if (ipv4) {
+        freeaddrinfo(address);
+    }
+    return ipv4;
+}
+
+// Why libxcb connects to nothing for the protocol of `name`, if it does not.
+std::optional<std::string> whyProtocolConnectsNowhere(const DisplayName& name) {
     if (!name.protocol.has_value() || *name.protocol == "unix") {
         return std::nullopt;
     }
@@ -53,6 +77,18 @@ std::optional<std::string> whyConnectsNowhere(const DisplayName& name) {
     }
     if (name.host == "unix") {
         return "libX11 takes the host unix only with the protocol unix or none";
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> whyConnectsNowhere(const DisplayName& name) {
+    if (std::optional<std::string> why = whyProtocolConnectsNowhere(name)) {
+        return why;
+    }
+    if (!isLocal(name) && isBracketedIpv4(name.host)) {
+        return "libX11 takes only an IPv6 address in brackets";
     }
     return std::nullopt;
 }

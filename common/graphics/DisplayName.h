@@ -21,8 +21,8 @@ struct DisplayName {
 std::optional<DisplayName> readDisplayName(const std::string& display);
 
 // Why libxcb connects to nothing for `name`, if it does not: its sockets take only the protocol
-// unix (or none), TCP only tcp, inet and inet6 with a host other than unix. Strace shows no
-// connect at all for these.
+// unix (or none), TCP only tcp, inet and inet6 with a host other than unix, and a host in
+// brackets only as an IPv6 address. Strace shows no connect at all for these.
 std::optional<std::string> whyConnectsNowhere(const DisplayName& name);
 
 // Whether libxcb connects to `name` through the local socket of its number: with the protocol

@@ -15,7 +15,8 @@ enum class DisplayServer {
     NotADisplayName,  // libX11 cannot read the value as a display name (this libX11 does not
                       // take a socket's path either), so no try can succeed
     ConnectsNowhere,  // libX11 reads the name but connects to nothing for it: a protocol other
-                      // than unix with no host, or one it does not know
+                      // than unix with no host, one it does not know, or an IPv4 address in
+                      // brackets
     HostNotKnown,     // the resolver says the name's host does not exist
     Listening,        // a server accepts connections where libX11 connects for the display
     Unknown,          // a host with an address off this machine, a host whose lookup failed for

@@ -179,6 +179,8 @@ constexpr char PROTOCOL_WITHOUT_HOST[] =
     " connects to nothing: libX11 takes a protocol other than unix only with a host";
 constexpr char HOST_UNIX_WITH_PROTOCOL[] =
     " connects to nothing: libX11 takes the host unix only with the protocol unix or none";
+constexpr char BRACKETS_WITHOUT_IPV6[] =
+    " connects to nothing: libX11 takes only an IPv6 address in brackets";
 
 // Every value that libX11 connects somewhere for gets its try; any other ends before one, since
 // none could work: no display name (libX11's own parser reads none, and this libxcb has no
@@ -248,6 +250,9 @@ TEST(DisplayConnectionTest, OnlyValuesThatNameADisplayAreTried) {
         {"inet/" + d + ".0", nowhere, PROTOCOL_WITHOUT_HOST},
         {"inet6/" + d, nowhere, PROTOCOL_WITHOUT_HOST},
         {"tcp/unix" + d, nowhere, HOST_UNIX_WITH_PROTOCOL},
+        // libX11 looks a bracketed host up as a numeric IPv6 address alone, so it connects to no
+        // IPv4 address written so, even where a server listens there.
+        {"[127.0.0.1]" + t, nowhere, BRACKETS_WITHOUT_IPV6},
         {"/" + d, nowhere, UNKNOWN_PROTOCOL},
         {"/localhost:0", nowhere, UNKNOWN_PROTOCOL},
         {"foo/localhost:0", nowhere, UNKNOWN_PROTOCOL},
