@@ -44,38 +44,62 @@ bool mayConnect(DisplayServer server) {
     return server == DisplayServer::Listening || server == DisplayServer::Unknown;
 }
 
+using Clock = std::chrono::steady_clock;
+
+std::chrono::milliseconds since(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+}
+
+// Asked after the first failed try alone: a host that never answers would otherwise hold up every
+// try twice. Not asked where the probe's lookup failed: the set-up's connection would only wait
+// for the resolver once more.
+bool endsForLackedScreen(const std::string& display, const DisplayProbe& probe,
+                         std::string& problem) {
+    if (probe.lookupFailed()) {
+        return false;
+    }
+    const std::optional<std::string> lacked = lackedScreen(display);
+    if (lacked.has_value()) {
+        problem = *lacked;
+    }
+    return lacked.has_value();
+}
+
+// The time is the one spent since the first look at the server, which a slow lookup of its host
+// can make far longer than the tries were given.
+std::string noneSucceeded(const std::string& display, Clock::time_point start) {
+    // A server that refused and a host that never answered look alike from here.
+    return "no connection to display " + PrintableText::escape(display) + " succeeded in " +
+           std::to_string(since(start).count()) + " ms of tries";
+}
+
 }  // namespace
 
 bool openDisplayWithRetries(const std::function<bool()>& tryOpen, std::string& problem,
                             const DisplayRetryTimes& times) {
+    const auto start = Clock::now();
     const char* variable = std::getenv("DISPLAY");
     const std::string display = variable != nullptr ? variable : "";
-    const DisplayServer server =
-        probeDisplayServer(variable != nullptr ? display.c_str() : nullptr, &problem);
-    if (!mayConnect(server)) {
+    DisplayProbe probe(variable != nullptr ? display.c_str() : nullptr);
+    if (!mayConnect(probe.look(&problem))) {
         return false;
     }
-    const auto start = std::chrono::steady_clock::now();
+    const auto firstTry = Clock::now();
     auto pause = times.firstPause;
     bool screenAsked = false;
     while (!tryOpen()) {
-        if (!mayConnect(probeDisplayServer(display.c_str(), &problem))) {
-            return false;  // the server or its host went away while we tried
+        if (!mayConnect(probe.look(&problem))) {
+            return false;  // the server went away while we tried
         }
-        // Asked once: a host that never answers would otherwise hold up every try twice.
         if (!screenAsked) {
             screenAsked = true;
-            if (const std::optional<std::string> lacked = lackedScreen(display)) {
-                problem = *lacked;
+            if (endsForLackedScreen(display, probe, problem)) {
                 return false;
             }
         }
-        const auto left = times.total - std::chrono::duration_cast<std::chrono::milliseconds>(
-                                            std::chrono::steady_clock::now() - start);
+        const auto left = times.total - since(firstTry);
         if (left <= std::chrono::milliseconds::zero()) {
-            // A server that refused and a host that never answered look alike from here.
-            problem = "no connection to display " + PrintableText::escape(display) +
-                      " succeeded in " + std::to_string(times.total.count()) + " ms of tries";
+            problem = noneSucceeded(display, start);
             return false;
         }
         std::this_thread::sleep_for(std::min(pause, left));

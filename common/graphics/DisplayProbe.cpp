@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -99,24 +98,6 @@ SocketState probeLoopback(const addrinfo& address) {
     return stateAfter(error);
 }
 
-// The addresses libxcb connects to over TCP for display `number` of `host`, looked up as it looks
-// them up: any family whatever the protocol, "localhost" for no host, and "[ADDRESS]" only as a
-// numeric IPv6 address. The lookup's error code when it fails.
-int lookUpTcp(const std::string& host, int number, addrinfo** addresses) {
-    const auto port = static_cast<std::uint16_t>(6000U + static_cast<unsigned>(number));
-    addrinfo hints = {};
-    hints.ai_flags = AI_NUMERICSERV;
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    std::string name = host.empty() ? "localhost" : host;
-    if (name.size() >= 2 && name.front() == '[' && name.back() == ']') {
-        name = name.substr(1, name.size() - 2);
-        hints.ai_flags |= AI_NUMERICHOST;
-        hints.ai_family = AF_INET6;
-    }
-    return getaddrinfo(name.c_str(), std::to_string(port).c_str(), &hints, addresses);
-}
-
 // What listens at TCP port 6000+N of each address in turn, as libxcb tries them. An address off
 // this machine is left to a real connection.
 SocketState probeTcp(const addrinfo* addresses) {
@@ -127,46 +108,11 @@ SocketState probeTcp(const addrinfo* addresses) {
     return state;
 }
 
-// libxcb's last resort for ":N": TCP port 6000+N, cut to 16 bits, at each address of localhost.
-SocketState probeLocalTcp(int number) {
-    addrinfo* addresses = nullptr;
-    if (lookUpTcp("", number, &addresses) != 0) {
-        return SocketState::Other;
-    }
-    const SocketState state = probeTcp(addresses);
-    freeaddrinfo(addresses);
-    return state;
-}
-
 DisplayServer serverAfter(SocketState state) {
     if (state == SocketState::Listening) {
         return DisplayServer::Listening;
     }
     return state == SocketState::Absent ? DisplayServer::Missing : DisplayServer::Unknown;
-}
-
-// Where libxcb connects for a local display: the abstract socket first, then the file, and for a
-// name with neither protocol nor host the TCP port of its number on localhost after them.
-DisplayServer probeLocal(const DisplayName& name) {
-    const std::string path = "/tmp/.X11-unix/X" + std::to_string(name.number);
-    SocketState state = either(probeSocket(path, true), probeSocket(path, false));
-    if (state != SocketState::Listening && !name.protocol.has_value() && name.host.empty()) {
-        state = either(state, probeLocalTcp(name.number));
-    }
-    return serverAfter(state);
-}
-
-// libxcb connects to a named host over TCP alone. A host the resolver says does not exist has no
-// server; a lookup that failed for now may succeed at the next try.
-DisplayServer probeHost(const DisplayName& name) {
-    addrinfo* addresses = nullptr;
-    const int lookup = lookUpTcp(name.host, name.number, &addresses);
-    if (lookup != 0) {
-        return lookup == EAI_NONAME ? DisplayServer::HostNotKnown : DisplayServer::Unknown;
-    }
-    const SocketState state = probeTcp(addresses);
-    freeaddrinfo(addresses);
-    return serverAfter(state);
 }
 
 void setProblem(std::string* problem, const std::string& line) {
@@ -178,11 +124,22 @@ void setProblem(std::string* problem, const std::string& line) {
 }  // namespace
 
 DisplayServer probeDisplayServer(const char* display, std::string* problem) {
-    if (display == nullptr || *display == '\0') {
-        setProblem(problem, display == nullptr ? "no X display: DISPLAY is not set"
-                                               : "no X display: DISPLAY is empty");
+    return DisplayProbe(display).look(problem);
+}
+
+DisplayProbe::DisplayProbe(const char* display) {
+    if (display != nullptr) {
+        mDisplay = display;
+    }
+}
+
+DisplayServer DisplayProbe::look(std::string* problem) {
+    if (!mDisplay.has_value() || mDisplay->empty()) {
+        setProblem(problem, !mDisplay.has_value() ? "no X display: DISPLAY is not set"
+                                                  : "no X display: DISPLAY is empty");
         return DisplayServer::Missing;
     }
+    const std::string& display = *mDisplay;
     const std::optional<DisplayName> name = readDisplayName(display);
     if (!name.has_value()) {
         setProblem(problem, notADisplayName(display));
@@ -192,7 +149,7 @@ DisplayServer probeDisplayServer(const char* display, std::string* problem) {
         setProblem(problem, PrintableText::escape(display) + " connects to nothing: " + *why);
         return DisplayServer::ConnectsNowhere;
     }
-    const DisplayServer server = isLocal(*name) ? probeLocal(*name) : probeHost(*name);
+    const DisplayServer server = isLocal(*name) ? lookLocal(*name) : lookAtHost(*name);
     if (server == DisplayServer::Missing) {
         setProblem(problem, "no X server at display " + PrintableText::escape(display));
     } else if (server == DisplayServer::HostNotKnown) {
@@ -200,4 +157,35 @@ DisplayServer probeDisplayServer(const char* display, std::string* problem) {
                                 PrintableText::escape(name->host));
     }
     return server;
+}
+
+// Where libxcb connects for a local display: the abstract socket first, then the file, and for a
+// name with neither protocol nor host, as a last resort, TCP port 6000+N at each address of
+// localhost.
+DisplayServer DisplayProbe::lookLocal(const DisplayName& name) {
+    const std::string path = "/tmp/.X11-unix/X" + std::to_string(name.number);
+    SocketState state = either(probeSocket(path, true), probeSocket(path, false));
+    if (state != SocketState::Listening && !name.protocol.has_value() && name.host.empty()) {
+        const TcpAddresses& localhost = addresses(name);
+        state = either(state,
+                       localhost.error() == 0 ? probeTcp(localhost.first()) : SocketState::Other);
+    }
+    return serverAfter(state);
+}
+
+// libxcb connects to a named host over TCP alone. A host the resolver says does not exist has no
+// server; a lookup that failed for now might succeed at libxcb's own try.
+DisplayServer DisplayProbe::lookAtHost(const DisplayName& name) {
+    const TcpAddresses& host = addresses(name);
+    if (host.error() != 0) {
+        return host.error() == EAI_NONAME ? DisplayServer::HostNotKnown : DisplayServer::Unknown;
+    }
+    return serverAfter(probeTcp(host.first()));
+}
+
+const TcpAddresses& DisplayProbe::addresses(const DisplayName& name) {
+    if (!mAddresses.has_value()) {
+        mAddresses.emplace(name.host, name.number);
+    }
+    return *mAddresses;
 }

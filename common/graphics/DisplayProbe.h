@@ -3,7 +3,12 @@
 #ifndef TARVO_COMMON_GRAPHICS_DISPLAYPROBE_H
 #define TARVO_COMMON_GRAPHICS_DISPLAYPROBE_H
 
+#include <optional>
 #include <string>
+
+#include "common/graphics/TcpAddresses.h"
+
+struct DisplayName;
 
 // What can be told about the X server of a DISPLAY value without talking X to it.
 enum class DisplayServer {
@@ -28,5 +33,25 @@ enum class DisplayServer {
 // back to TCP on localhost, and a named host is reached over TCP alone. When the server is
 // missing or no try could connect, `problem` (if given) receives one line saying why.
 DisplayServer probeDisplayServer(const char* display, std::string* problem = nullptr);
+
+// Looks at the server of one display as often as asked, as probeDisplayServer does, but looks the
+// TCP addresses up at the first look that needs them alone: the later looks connect to those.
+class DisplayProbe {
+  public:
+    explicit DisplayProbe(const char* display);
+
+    DisplayServer look(std::string* problem = nullptr);
+    // Whether a look needed the TCP addresses and their lookup failed: a connection of our own
+    // would only wait for the resolver again.
+    bool lookupFailed() const { return mAddresses.has_value() && mAddresses->error() != 0; }
+
+  private:
+    DisplayServer lookLocal(const DisplayName& name);
+    DisplayServer lookAtHost(const DisplayName& name);
+    const TcpAddresses& addresses(const DisplayName& name);
+
+    std::optional<std::string> mDisplay;
+    std::optional<TcpAddresses> mAddresses;
+};
 
 #endif
