@@ -1,287 +1,22 @@
 #include "common/graphics/DisplayConnection.h"
 
 #include <SDL/SDL.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstddef>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <thread>
 
 #include "common/files/PrintableText.h"
+#include "common/graphics/DisplayName.h"
 #include "common/graphics/SignalDispositions.h"
 
 // Last: its macros (None, Bool, ...) clash with other headers.
 #include <X11/Xlib.h>
 
 namespace {
-
-// A display name as libxcb reads [PROTOCOL/][HOST]:NUMBER[.SCREEN], the reading that libX11
-// uses: the last '/' ends the protocol, the last ':' the host (IPv6 and DECnet hosts hold colons
-// of their own), and NUMBER and SCREEN go through strtoul into an int, so that ":057" and
-// ":4294967353" are both display 57.
-struct DisplayName {
-    std::optional<std::string> protocol;
-    std::string host;
-    int number = 0;
-    int screen = 0;
-};
-
-std::optional<DisplayName> readDisplayName(const std::string& display) {
-    DisplayName read;
-    const std::size_t slash = display.rfind('/');
-    if (slash != std::string::npos) {
-        read.protocol = display.substr(0, slash);
-    }
-    const std::string name = slash == std::string::npos ? display : display.substr(slash + 1);
-    const std::size_t colon = name.rfind(':');
-    if (colon == std::string::npos) {
-        return std::nullopt;
-    }
-    read.host = name.substr(0, colon);
-    const char* number = name.c_str() + colon + 1;
-    char* end = nullptr;
-    read.number = static_cast<int>(std::strtoul(number, &end, 10));
-    if (end == number) {
-        return std::nullopt;
-    }
-    if (*end == '\0') {
-        return read;
-    }
-    if (*end != '.') {
-        return std::nullopt;
-    }
-    const char* screen = end + 1;
-    read.screen = static_cast<int>(std::strtoul(screen, &end, 10));
-    if (end == screen || *end != '\0') {
-        return std::nullopt;
-    }
-    return read;
-}
-
-// Why libxcb connects to nothing for `name`, if it does not: its sockets take only the protocol
-// unix (or none), TCP only tcp, inet and inet6 with a host other than unix. Strace shows no
-// connect at all for these.
-std::optional<std::string> whyConnectsNowhere(const DisplayName& name) {
-    if (!name.protocol.has_value() || *name.protocol == "unix") {
-        return std::nullopt;
-    }
-    const std::string& protocol = *name.protocol;
-    if (protocol != "tcp" && protocol != "inet" && protocol != "inet6") {
-        return "the text before the last '/' is the protocol to libX11, which knows only unix, "
-               "tcp, inet and inet6";
-    }
-    if (name.host.empty()) {
-        return "libX11 takes a protocol other than unix only with a host";
-    }
-    if (name.host == "unix") {
-        return "libX11 takes the host unix only with the protocol unix or none";
-    }
-    return std::nullopt;
-}
-
-// Whether libxcb connects to `name` through the local socket of its number: with the protocol
-// "unix", or with none and no host but "unix".
-bool isLocal(const DisplayName& name) {
-    if (name.protocol.has_value()) {
-        return *name.protocol == "unix";
-    }
-    return name.host.empty() || name.host == "unix";
-}
-
-bool isSocket(const std::string& path) {
-    struct stat status = {};
-    return stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
-}
-
-// Whether `display` is the path of a socket, with or without a ".SCREEN" after it: libxcb built
-// for launchd connects to such a value; the one here has no launchd support and reads no display
-// name in it.
-bool isSocketPath(const std::string& display) {
-    if (isSocket(display)) {
-        return true;
-    }
-    const std::size_t dot = display.rfind('.');
-    return dot != std::string::npos && dot + 1 < display.size() &&
-           display.find_first_not_of("0123456789", dot + 1) == std::string::npos &&
-           isSocket(display.substr(0, dot));
-}
-
-enum class SocketState { Listening, Absent, Other };
-
-// Listening when either is, Absent when both are.
-SocketState either(SocketState first, SocketState second) {
-    if (first == SocketState::Listening || second == SocketState::Listening) {
-        return SocketState::Listening;
-    }
-    return first == SocketState::Absent && second == SocketState::Absent ? SocketState::Absent
-                                                                         : SocketState::Other;
-}
-
-// A TCP connect on loopback is answered at once; one still pending after a moment waits in a full
-// listen queue, which a busy server has.
-int pendingConnectResult(int fd) {
-    pollfd pending = {fd, POLLOUT, 0};
-    if (poll(&pending, 1, 100) <= 0) {
-        return EINPROGRESS;
-    }
-    int error = 0;
-    socklen_t size = sizeof error;
-    return getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 ? error : errno;
-}
-
-// The error of a connect to `address`, 0 when the connection was accepted or waits in a listen
-// queue; the connection is hung up at once. A server counts a client only once its set-up is done,
-// so this neither takes a client's place nor makes Xvfb reset.
-int connectError(const sockaddr* address, socklen_t length) {
-    // Non-blocking: a full listen queue means a busy server, not a reason to wait here.
-    const int fd = socket(address->sa_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) {
-        return errno;
-    }
-    int error = connect(fd, address, length) == 0 ? 0 : errno;
-    if (error == EINPROGRESS) {
-        error = pendingConnectResult(fd);
-    }
-    close(fd);
-    return error == EAGAIN || error == EINPROGRESS ? 0 : error;
-}
-
-SocketState stateAfter(int error) {
-    if (error == 0) {
-        return SocketState::Listening;
-    }
-    return error == ENOENT || error == ECONNREFUSED ? SocketState::Absent : SocketState::Other;
-}
-
-SocketState probeSocket(const std::string& path, bool abstract) {
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    const std::size_t offset = abstract ? 1 : 0;
-    if (path.size() + offset >= sizeof address.sun_path) {
-        return SocketState::Other;
-    }
-    std::memcpy(address.sun_path + offset, path.data(), path.size());
-    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset +
-                                               path.size() + (abstract ? 0 : 1));
-    return stateAfter(connectError(reinterpret_cast<const sockaddr*>(&address), length));
-}
-
-bool isLoopback(const addrinfo& address) {
-    if (address.ai_family == AF_INET) {
-        const auto* inet = reinterpret_cast<const sockaddr_in*>(address.ai_addr);
-        return (ntohl(inet->sin_addr.s_addr) >> 24) == 127;
-    }
-    return address.ai_family == AF_INET6 &&
-           IN6_IS_ADDR_LOOPBACK(&reinterpret_cast<const sockaddr_in6*>(address.ai_addr)->sin6_addr);
-}
-
-// A loopback address that this machine cannot reach has nothing listening on it: ::1 with IPv6
-// turned off (socket() fails) or on a loopback device without it (connect() fails), which
-// /etc/hosts may still name localhost, or any address with the device down. libxcb goes on to the
-// next address at once.
-SocketState probeLoopback(const addrinfo& address) {
-    const int error = connectError(address.ai_addr, address.ai_addrlen);
-    if (error == EAFNOSUPPORT || error == EADDRNOTAVAIL || error == ENETUNREACH) {
-        return SocketState::Absent;
-    }
-    return stateAfter(error);
-}
-
-// The addresses libxcb connects to over TCP for display `number` of `host`, looked up as it looks
-// them up: any family whatever the protocol, "localhost" for no host, and "[ADDRESS]" only as a
-// numeric IPv6 address. The lookup's error code when it fails.
-int lookUpTcp(const std::string& host, int number, addrinfo** addresses) {
-    const auto port = static_cast<std::uint16_t>(6000U + static_cast<unsigned>(number));
-    addrinfo hints = {};
-    hints.ai_flags = AI_NUMERICSERV;
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    std::string name = host.empty() ? "localhost" : host;
-    if (name.size() >= 2 && name.front() == '[' && name.back() == ']') {
-        name = name.substr(1, name.size() - 2);
-        hints.ai_flags |= AI_NUMERICHOST;
-        hints.ai_family = AF_INET6;
-    }
-    return getaddrinfo(name.c_str(), std::to_string(port).c_str(), &hints, addresses);
-}
-
-// What listens at TCP port 6000+N of each address in turn, as libxcb tries them. An address off
-// this machine is left to a real connection.
-SocketState probeTcp(const addrinfo* addresses) {
-    SocketState state = SocketState::Absent;
-    for (const addrinfo* address = addresses; address != nullptr; address = address->ai_next) {
-        state = either(state, isLoopback(*address) ? probeLoopback(*address) : SocketState::Other);
-    }
-    return state;
-}
-
-// libxcb's last resort for ":N": TCP port 6000+N, cut to 16 bits, at each address of localhost.
-SocketState probeLocalTcp(int number) {
-    addrinfo* addresses = nullptr;
-    if (lookUpTcp("", number, &addresses) != 0) {
-        return SocketState::Other;
-    }
-    const SocketState state = probeTcp(addresses);
-    freeaddrinfo(addresses);
-    return state;
-}
-
-DisplayServer serverAfter(SocketState state) {
-    if (state == SocketState::Listening) {
-        return DisplayServer::Listening;
-    }
-    return state == SocketState::Absent ? DisplayServer::Missing : DisplayServer::Unknown;
-}
-
-// Where libxcb connects for a local display: the abstract socket first, then the file, and for a
-// name with neither protocol nor host the TCP port of its number on localhost after them.
-DisplayServer probeLocal(const DisplayName& name) {
-    const std::string path = "/tmp/.X11-unix/X" + std::to_string(name.number);
-    SocketState state = either(probeSocket(path, true), probeSocket(path, false));
-    if (state != SocketState::Listening && !name.protocol.has_value() && name.host.empty()) {
-        state = either(state, probeLocalTcp(name.number));
-    }
-    return serverAfter(state);
-}
-
-// libxcb connects to a named host over TCP alone. A host the resolver says does not exist has no
-// server; a lookup that failed for now may succeed at the next try.
-DisplayServer probeHost(const DisplayName& name) {
-    addrinfo* addresses = nullptr;
-    const int lookup = lookUpTcp(name.host, name.number, &addresses);
-    if (lookup != 0) {
-        return lookup == EAI_NONAME ? DisplayServer::HostNotKnown : DisplayServer::Unknown;
-    }
-    const SocketState state = probeTcp(addresses);
-    freeaddrinfo(addresses);
-    return serverAfter(state);
-}
-
-std::string notADisplayName(const std::string& display) {
-    return PrintableText::escape(display) +
-           " is not an X display name (one looks like HOST:NUMBER or :NUMBER)" +
-           (display[0] == '/' && isSocketPath(display)
-                ? ", and libX11 here does not connect to a socket's path"
-                : "");
-}
-
-void setProblem(std::string* problem, const std::string& line) {
-    if (problem != nullptr) {
-        *problem = line;
-    }
-}
 
 // The line for a name that asks for a screen its server lacks, which libX11 fails only after the
 // set-up: the set-up read through libxcb, which takes any screen number. None when the server
@@ -309,63 +44,62 @@ bool mayConnect(DisplayServer server) {
     return server == DisplayServer::Listening || server == DisplayServer::Unknown;
 }
 
-}  // namespace
+using Clock = std::chrono::steady_clock;
 
-DisplayServer probeDisplayServer(const char* display, std::string* problem) {
-    if (display == nullptr || *display == '\0') {
-        setProblem(problem, display == nullptr ? "no X display: DISPLAY is not set"
-                                               : "no X display: DISPLAY is empty");
-        return DisplayServer::Missing;
-    }
-    const std::optional<DisplayName> name = readDisplayName(display);
-    if (!name.has_value()) {
-        setProblem(problem, notADisplayName(display));
-        return DisplayServer::NotADisplayName;
-    }
-    if (const std::optional<std::string> why = whyConnectsNowhere(*name)) {
-        setProblem(problem, PrintableText::escape(display) + " connects to nothing: " + *why);
-        return DisplayServer::ConnectsNowhere;
-    }
-    const DisplayServer server = isLocal(*name) ? probeLocal(*name) : probeHost(*name);
-    if (server == DisplayServer::Missing) {
-        setProblem(problem, "no X server at display " + PrintableText::escape(display));
-    } else if (server == DisplayServer::HostNotKnown) {
-        setProblem(problem, PrintableText::escape(display) + " names a host that is not known: " +
-                                PrintableText::escape(name->host));
-    }
-    return server;
+std::chrono::milliseconds since(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
 }
+
+// Asked after the first failed try alone: a host that never answers would otherwise hold up every
+// try twice. Not asked where the probe's lookup failed: the set-up's connection would only wait
+// for the resolver once more.
+bool endsForLackedScreen(const std::string& display, const DisplayProbe& probe,
+                         std::string& problem) {
+    if (probe.lookupFailed()) {
+        return false;
+    }
+    const std::optional<std::string> lacked = lackedScreen(display);
+    if (lacked.has_value()) {
+        problem = *lacked;
+    }
+    return lacked.has_value();
+}
+
+// The time is the one spent since the first look at the server, which a slow lookup of its host
+// can make far longer than the tries were given.
+std::string noneSucceeded(const std::string& display, Clock::time_point start) {
+    // A server that refused and a host that never answered look alike from here.
+    return "no connection to display " + PrintableText::escape(display) + " succeeded in " +
+           std::to_string(since(start).count()) + " ms of tries";
+}
+
+}  // namespace
 
 bool openDisplayWithRetries(const std::function<bool()>& tryOpen, std::string& problem,
                             const DisplayRetryTimes& times) {
+    const auto start = Clock::now();
     const char* variable = std::getenv("DISPLAY");
     const std::string display = variable != nullptr ? variable : "";
-    const DisplayServer server =
-        probeDisplayServer(variable != nullptr ? display.c_str() : nullptr, &problem);
-    if (!mayConnect(server)) {
+    DisplayProbe probe(variable != nullptr ? display.c_str() : nullptr);
+    if (!mayConnect(probe.look(&problem))) {
         return false;
     }
-    const auto start = std::chrono::steady_clock::now();
+    const auto firstTry = Clock::now();
     auto pause = times.firstPause;
     bool screenAsked = false;
     while (!tryOpen()) {
-        if (!mayConnect(probeDisplayServer(display.c_str(), &problem))) {
-            return false;  // the server or its host went away while we tried
+        if (!mayConnect(probe.look(&problem))) {
+            return false;  // the server went away while we tried
         }
-        // Asked once: a host that never answers would otherwise hold up every try twice.
         if (!screenAsked) {
             screenAsked = true;
-            if (const std::optional<std::string> lacked = lackedScreen(display)) {
-                problem = *lacked;
+            if (endsForLackedScreen(display, probe, problem)) {
                 return false;
             }
         }
-        const auto left = times.total - std::chrono::duration_cast<std::chrono::milliseconds>(
-                                            std::chrono::steady_clock::now() - start);
+        const auto left = times.total - since(firstTry);
         if (left <= std::chrono::milliseconds::zero()) {
-            // A server that refused and a host that never answered look alike from here.
-            problem = "no connection to display " + PrintableText::escape(display) +
-                      " succeeded in " + std::to_string(times.total.count()) + " ms of tries";
+            problem = noneSucceeded(display, start);
             return false;
         }
         std::this_thread::sleep_for(std::min(pause, left));

@@ -15,30 +15,9 @@
 #include <functional>
 #include <string>
 
+#include "common/graphics/DisplayProbe.h"
+
 struct _XDisplay;
-
-// What can be told about the X server of a DISPLAY value without talking X to it.
-enum class DisplayServer {
-    Missing,          // DISPLAY unset or empty, or nothing listens where libX11 connects for the
-                      // display it names: for a local display its sockets, and for ":N" TCP port
-                      // 6000+N on localhost after them; for a host whose every address is loopback,
-                      // that port at each address (an address this machine cannot reach, such as
-                      // ::1 with IPv6 turned off, has nothing listening)
-    NotADisplayName,  // libX11 cannot read the value as a display name (this libX11 does not
-                      // take a socket's path either), so no try can succeed
-    ConnectsNowhere,  // libX11 reads the name but connects to nothing for it: a protocol other
-                      // than unix with no host, or one it does not know
-    HostNotKnown,     // the resolver says the name's host does not exist
-    Listening,        // a server accepts connections where libX11 connects for the display
-    Unknown,          // a host with an address off this machine, a host whose lookup failed for
-                      // now, or sockets that fail oddly: only a real connection can tell
-};
-
-// Looks at the server of `display` (a DISPLAY value, null for none), reading the name as libX11
-// does: ":057" is display 57; "unix:N" and "unix/:N" are the local sockets alone, where ":N" falls
-// back to TCP on localhost, and a named host is reached over TCP alone. When the server is
-// missing or no try could connect, `problem` (if given) receives one line saying why.
-DisplayServer probeDisplayServer(const char* display, std::string* problem = nullptr);
 
 // How long a busy server is given: pauses start at `firstPause` and double, and no pause starts
 // after `total` has passed since the first try.
@@ -49,10 +28,12 @@ struct DisplayRetryTimes {
 
 // Calls `tryOpen` (one connection attempt, true on success) until it succeeds, pausing between
 // tries while the server of the DISPLAY environment variable is there or cannot be told. Returns
-// at once, without a try, when the server is missing or no try could connect. After the first
-// failed try of a name that asks for a screen other than 0, the server's set-up is read once, and
-// a screen it lacks ends the tries. On failure `problem` receives one line; when tries ran out it
-// says only that none succeeded in the total time.
+// at once, without a try, when the server is missing or no try could connect. The host is looked
+// up once, before the first try; later looks at the server reuse its addresses. After the first
+// failed try of a name that asks for a screen other than 0, the server's set-up is read once
+// (unless that lookup failed), and a screen it lacks ends the tries. On failure `problem` receives
+// one line; when tries ran out it says only that none succeeded, in the time spent from the first
+// look at the server.
 bool openDisplayWithRetries(const std::function<bool()>& tryOpen, std::string& problem,
                             const DisplayRetryTimes& times = DisplayRetryTimes());
 

@@ -1,8 +1,9 @@
 // A network of a test process's own, for what a program sees where the machine's differs from the
-// test machine's: IPv6 turned off, a loopback device without ::1, or a resolver that cannot reach
-// its name server. The process enters fresh user, network and mount namespaces, in which it is
-// root without privileges outside them, brings its loopback device up and mounts the test's own
-// name-service files. There is no way back, so a test runs in a process of its own there.
+// test machine's: IPv6 turned off, a loopback device without ::1, a resolver that cannot reach
+// its name server, or one whose name server (silent_name_server.h) never answers. The process
+// enters fresh user, network and mount namespaces, in which it is root without privileges outside
+// them, brings its loopback device up and mounts the test's own name-service files. There is no way
+// back, so a test runs in a process of its own there.
 #ifndef TARVO_TESTS_SUPPORT_NETWORK_NAMESPACE_H
 #define TARVO_TESTS_SUPPORT_NETWORK_NAMESPACE_H
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -27,6 +28,7 @@
 #include "tests/support/held_display.h"
 #include "tests/support/network_namespace.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/silent_name_server.h"
 
 // xcb_parse_display is libX11's own reading of a display name.
 #include <xcb/xcb.h>
@@ -58,6 +60,9 @@ constexpr char HOSTS[] =
     "127.0.0.1 localhost\n::1 localhost\n192.0.2.1 remotehost\n127.0.0.1 mixedhost\n"
     "192.0.2.1 mixedhost\n";
 constexpr char NAME_SERVER[] = "nameserver 192.0.2.53\n";
+// The test's own name server, which never answers: each lookup waits out one timeout of 1 s.
+constexpr char SILENT_NAME_SERVER[] = "nameserver 127.0.0.1\noptions timeout:1 attempts:1\n";
+constexpr std::chrono::milliseconds LOOKUP_TIMEOUT = 1000ms;
 
 // One connection attempt that counts itself and answers `succeeds`.
 std::function<bool()> countedTry(int& tries, bool succeeds) {
@@ -65,6 +70,40 @@ std::function<bool()> countedTry(int& tries, bool succeeds) {
         ++tries;
         return succeeds;
     };
+}
+
+// Tries that all failed, timed by the caller from before the call to after it.
+struct FailedTries {
+    std::string problem;
+    int tries = 0;
+    std::chrono::milliseconds spent{0};
+};
+
+FailedTries failEveryTry(const DisplayRetryTimes& times) {
+    FailedTries failed;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(openDisplayWithRetries(countedTry(failed.tries, false), failed.problem, times));
+    failed.spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    return failed;
+}
+
+// The line for tries that ran out gives the time they took: at least `atLeast`, at most what the
+// caller saw pass.
+void expectNoneSucceeded(const FailedTries& failed, const std::string& shown,
+                         std::chrono::milliseconds atLeast) {
+    const std::string head = "no connection to display " + shown + " succeeded in ";
+    const std::string tail = " ms of tries";
+    const std::string& problem = failed.problem;
+    ASSERT_EQ(problem.rfind(head, 0), 0U) << problem;
+    ASSERT_GT(problem.size(), head.size() + tail.size()) << problem;
+    ASSERT_EQ(problem.substr(problem.size() - tail.size()), tail) << problem;
+    const std::string number =
+        problem.substr(head.size(), problem.size() - head.size() - tail.size());
+    ASSERT_EQ(number.find_first_not_of("0123456789"), std::string::npos) << problem;
+    const std::int64_t shownTime = std::stoll(number);
+    EXPECT_GE(shownTime, atLeast.count()) << problem;
+    EXPECT_LE(shownTime, failed.spent.count()) << problem;
 }
 
 TEST(DisplayConnectionTest, BusyServerIsTriedAgainUntilItCompletesASetUp) {
@@ -179,6 +218,8 @@ constexpr char PROTOCOL_WITHOUT_HOST[] =
     " connects to nothing: libX11 takes a protocol other than unix only with a host";
 constexpr char HOST_UNIX_WITH_PROTOCOL[] =
     " connects to nothing: libX11 takes the host unix only with the protocol unix or none";
+constexpr char BRACKETS_WITHOUT_IPV6[] =
+    " connects to nothing: libX11 takes only an IPv6 address in brackets";
 
 // Every value that libX11 connects somewhere for gets its try; any other ends before one, since
 // none could work: no display name (libX11's own parser reads none, and this libxcb has no
@@ -248,6 +289,9 @@ TEST(DisplayConnectionTest, OnlyValuesThatNameADisplayAreTried) {
         {"inet/" + d + ".0", nowhere, PROTOCOL_WITHOUT_HOST},
         {"inet6/" + d, nowhere, PROTOCOL_WITHOUT_HOST},
         {"tcp/unix" + d, nowhere, HOST_UNIX_WITH_PROTOCOL},
+        // libX11 looks a bracketed host up as a numeric IPv6 address alone, so it connects to no
+        // IPv4 address written so, even where a server listens there.
+        {"[127.0.0.1]" + t, nowhere, BRACKETS_WITHOUT_IPV6},
         {"/" + d, nowhere, UNKNOWN_PROTOCOL},
         {"/localhost:0", nowhere, UNKNOWN_PROTOCOL},
         {"foo/localhost:0", nowhere, UNKNOWN_PROTOCOL},
@@ -353,12 +397,11 @@ TEST(DisplayConnectionTest, TriesThatAllFailSayOnlyThatNoneSucceeded) {
         {"192.0.2.1:\n0", "192.0.2.1:\\x0a0"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
         ScopedEnv display("DISPLAY", c.display);
-        int tries = 0;
-        std::string problem;
-        EXPECT_FALSE(openDisplayWithRetries(countedTry(tries, false), problem, FAILING_TRIES));
-        EXPECT_GT(tries, 1) << c.shown;
-        EXPECT_EQ(problem, "no connection to display " + c.shown + " succeeded in 300 ms of tries");
+        const FailedTries failed = failEveryTry(FAILING_TRIES);
+        EXPECT_GT(failed.tries, 1);
+        expectNoneSucceeded(failed, c.shown, FAILING_TRIES.total);
     }
 }
 
@@ -404,16 +447,13 @@ TEST(DisplayConnectionTest, ScreenThatTheServerLacksEndsTheTriesSayingHowManyItH
     for (const auto& c : cases) {
         SCOPED_TRACE(c.display);
         ScopedEnv display("DISPLAY", c.display);
-        int tries = 0;
-        std::string problem;
-        EXPECT_FALSE(openDisplayWithRetries(countedTry(tries, false), problem, FAILING_TRIES));
+        const FailedTries failed = failEveryTry(FAILING_TRIES);
         if (c.problem.empty()) {
-            EXPECT_GT(tries, 1);
-            EXPECT_EQ(problem,
-                      "no connection to display " + c.display + " succeeded in 300 ms of tries");
+            EXPECT_GT(failed.tries, 1);
+            expectNoneSucceeded(failed, c.display, FAILING_TRIES.total);
         } else {
-            EXPECT_EQ(tries, 1);
-            EXPECT_EQ(problem, c.problem);
+            EXPECT_EQ(failed.tries, 1);
+            EXPECT_EQ(failed.problem, c.problem);
         }
     }
 }
@@ -565,7 +605,8 @@ TEST(DisplayConnectionTest, ProbeFollowsANameWithoutHostToTheTcpPortOfItsNumber)
 }
 
 // The networks the tests below run in, each in a process of its own: /etc/hosts names ::1
-// localhost as Debian's own does, and the name server is out of reach, as offline.
+// localhost as Debian's own does, and the name server is out of reach, as offline, but in the
+// last, where it is the test's own and never answers.
 const struct NamedNetwork {
     const char* name;
     network_namespace::Setup setup;
@@ -575,6 +616,7 @@ const struct NamedNetwork {
     {"IPv6 turned off", {HOSTS, "files", NAME_SERVER, true, true, false}},
     {"loopback device down", {HOSTS, "files", NAME_SERVER, false, true, true}},
     {"name server out of reach", {HOSTS, "files dns", NAME_SERVER, true, true, true}},
+    {"name server that never answers", {HOSTS, "files dns", SILENT_NAME_SERVER, true, true, true}},
 };
 
 constexpr char NETWORK_VARIABLE[] = "TARVO_TEST_NETWORK";
@@ -674,17 +716,14 @@ TEST(DisplayConnectionTest, LoopbackAddressThatCannotBeReachedHasNothingListenin
 void endsAtOnceForAnUnknownHost(const std::string& network) {
     const bool answers = network != "name server out of reach";
     ScopedEnv display("DISPLAY", "nosuchhost.invalid:0");
-    int tries = 0;
-    std::string problem;
-    EXPECT_FALSE(openDisplayWithRetries(countedTry(tries, false), problem, FAILING_TRIES));
+    const FailedTries failed = failEveryTry(FAILING_TRIES);
     if (answers) {
-        EXPECT_EQ(tries, 0);
-        EXPECT_EQ(problem,
+        EXPECT_EQ(failed.tries, 0);
+        EXPECT_EQ(failed.problem,
                   "nosuchhost.invalid:0 names a host that is not known: nosuchhost.invalid");
     } else {
-        EXPECT_GT(tries, 1);
-        EXPECT_EQ(problem,
-                  "no connection to display nosuchhost.invalid:0 succeeded in 300 ms of tries");
+        EXPECT_GT(failed.tries, 1);
+        expectNoneSucceeded(failed, "nosuchhost.invalid:0", FAILING_TRIES.total);
     }
 }
 
@@ -692,6 +731,28 @@ void endsAtOnceForAnUnknownHost(const std::string& network) {
 // may answer at the next try.
 TEST(DisplayConnectionTest, HostTheResolverDoesNotKnowEndsTheTriesAtOnce) {
     inEachNetwork({"loopback without ::1", "name server out of reach"}, endsAtOnceForAnUnknownHost);
+}
+
+// Inside the network whose name server never answers: a host is looked up once, before the first
+// try, and the tries that follow still get their time; the line gives the time it all took.
+void looksTheHostUpOnce(const std::string&) {
+    silent_name_server::SilentNameServer nameServer;
+    ASSERT_TRUE(nameServer.listening());
+    for (const std::string shown : {"somehost.invalid:0", "somehost.invalid:0.1"}) {
+        SCOPED_TRACE(shown);
+        ScopedEnv display("DISPLAY", shown);
+        const FailedTries failed = failEveryTry(FAILING_TRIES);
+        EXPECT_EQ(nameServer.lookupsOf("somehost.invalid"), 1);
+        EXPECT_GT(failed.tries, 1);
+        expectNoneSucceeded(failed, shown, LOOKUP_TIMEOUT + FAILING_TRIES.total);
+        nameServer.forget();
+    }
+}
+
+// libxcb looks the host up at every try, which a name server that never answers makes slow: the
+// probe adds one lookup of its own, not one per try.
+TEST(DisplayConnectionTest, HostIsLookedUpOnceWhereTheNameServerNeverAnswers) {
+    inEachNetwork({"name server that never answers"}, looksTheHostUpOnce);
 }
 
 // Tests run side by side: a display one of them needs missing, or whose stand-in server it
