@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "neat/Network.h"
+#include "neat/backward_walk.h"
 
 namespace {
 
@@ -12,21 +13,57 @@ bool contains(const std::vector<Node*>& list, const Node* node) {
     return std::find(list.begin(), list.end(), node) != list.end();
 }
 
+// Moves the frame past the recurrent links, which the recurrence test does not follow.
+void skip_recurrent_links(WalkFrame& frame) {
+    const std::vector<Link*>& links = frame.node->incoming;
+    while (frame.next < links.size() && links[frame.next]->is_recurrent)
+        ++frame.next;
+}
+
+bool has_link_left(const WalkFrame& frame) {
+    return frame.next < frame.node->incoming.size();
+}
+
+// The source of the frame's next link, which must not be recurrent; the frame moves past it and
+// past the recurrent links after it.
+Node* take_source(WalkFrame& frame) {
+    Node* source = frame.node->incoming[frame.next++]->in_node;
+    skip_recurrent_links(frame);
+    return source;
+}
+
 }  // namespace
 
+// The walk keeps no visited list, so it goes round a loop until the threshold: add-link mutation
+// passes the square of the node count, far too many visits for a frame of the thread's stack
+// each. Its own stack holds only the nodes with a link left to follow, since a node whose last
+// link is taken has nothing left to do but pass the answer on: going round a loop takes none.
 bool Network::is_recurrent(Node* in, Node* out, int& count, int threshold) {
-    ++count;
-    if (count > threshold) {
-        std::cout << "returning false" << std::endl;
-        return false;
-    }
-    if (in == out)
-        return true;
-    for (const Link* l : in->incoming) {
-        if (!l->is_recurrent && is_recurrent(l->in_node, out, count, threshold))
+    std::vector<WalkFrame> stack;
+    Node* visit = in;
+    while (true) {
+        ++count;
+        if (count > threshold) {
+            std::cout << "returning false" << std::endl;
+        } else if (visit == out) {
             return true;
+        } else {
+            WalkFrame visited{visit, 0};
+            skip_recurrent_links(visited);
+            if (has_link_left(visited)) {
+                visit = take_source(visited);
+                if (has_link_left(visited))
+                    stack.push_back(visited);
+                continue;
+            }
+        }
+        // The visit answered false: on with the next link of the deepest node that has one.
+        if (stack.empty())
+            return false;
+        visit = take_source(stack.back());
+        if (!has_link_left(stack.back()))
+            stack.pop_back();
     }
-    return false;
 }
 
 int Network::count_nodes() {
