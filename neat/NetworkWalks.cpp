@@ -97,13 +97,18 @@ int Network::count_links() {
 }
 
 void Network::count_links_from(Node* node, int& count, std::vector<Node*>& visited) {
-    if (node->type == SENSOR || contains(visited, node))
-        return;
-    visited.push_back(node);
-    for (const Link* l : node->incoming) {
-        ++count;
-        count_links_from(l->in_node, count, visited);
-    }
+    walk_backwards(
+        node,
+        [&](Node* n) {
+            if (n->type == SENSOR || contains(visited, n))
+                return false;
+            visited.push_back(n);
+            return true;
+        },
+        [&](const Link* l) {
+            ++count;
+            return l->in_node;
+        });
 }
 
 int Network::max_depth() {
@@ -114,32 +119,55 @@ int Network::max_depth() {
 }
 
 void Network::collect_nodes_from(Node* node, std::vector<Node*>& visited) {
-    if (node->type == SENSOR)
-        return;
-    for (const Link* l : node->incoming) {
-        Node* source = l->in_node;
-        if (contains(visited, source))
-            continue;
-        visited.push_back(source);
-        collect_nodes_from(source, visited);
-    }
+    walk_backwards(
+        node, [](const Node* n) { return n->type != SENSOR; },
+        [&](const Link* l) -> Node* {
+            if (contains(visited, l->in_node))
+                return nullptr;
+            visited.push_back(l->in_node);
+            return l->in_node;
+        });
 }
 
+namespace {
+
+// A node on the level walk's path, with the level it gives its sources.
+struct LevelFrame {
+    Node* node;
+    double level;
+    std::size_t next;
+};
+
+}  // namespace
+
+// The path of the deepest frame is the caller's path followed by the nodes of the frames below
+// the first, so one list serves every frame.
 void Network::assign_levels(Node* node, double level, std::vector<Node*>& collected,
                             std::vector<Node*>& path) {
-    level += 1.0;
     if (node->type == SENSOR)
         return;
-    for (const Link* l : node->incoming) {
-        Node* source = l->in_node;
-        if (l->is_recurrent || contains(path, source))
+    std::vector<Node*> walk_path = path;
+    std::vector<LevelFrame> stack{{node, level + 1.0, 0}};
+    while (!stack.empty()) {
+        LevelFrame& top = stack.back();
+        if (top.next == top.node->incoming.size()) {
+            stack.pop_back();
+            if (!stack.empty())
+                walk_path.pop_back();
             continue;
-        std::vector<Node*> new_path = path;
-        new_path.push_back(source);
-        source->levels.push_back(level);
-        if (!contains(collected, source) && source->type != SENSOR)
+        }
+        const Link* l = top.node->incoming[top.next++];
+        Node* source = l->in_node;
+        if (l->is_recurrent || contains(walk_path, source))
+            continue;
+        source->levels.push_back(top.level);
+        if (source->type == SENSOR)
+            continue;
+        if (!contains(collected, source))
             collected.push_back(source);
-        assign_levels(source, level, collected, new_path);
+        const double source_level = top.level + 1.0;
+        walk_path.push_back(source);
+        stack.push_back({source, source_level, 0});
     }
 }
 
