@@ -1,11 +1,13 @@
-// Cost of the NEAT network on the per-step path (sensor load and activation) and of the genome
-// work done once per organism (building the network, duplication, the text format).
+// Cost of the NEAT network on the per-step path (sensor load and activation), of the genome work
+// done once per organism (building the network, duplication, the text format), and of the
+// add-link mutation's recurrence test.
 #include <benchmark/benchmark.h>
 
 #include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "neat/Genome.h"
 #include "neat/Network.h"
@@ -75,5 +77,29 @@ void BM_GenomeWriteAndRead(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_GenomeWriteAndRead);
+
+// The recurrence test from a node of a ring of hidden nodes towards a node outside it: the walk
+// goes round the ring until its bound, the square of the node count, as it does in a start genome
+// whose hidden nodes form a loop.
+void BM_RecurrenceTestAroundARing(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    std::vector<Node*> nodes;
+    for (int id = 1; id <= size + 1; ++id)
+        nodes.push_back(new Node(NEURON, id, id > size ? OUTPUT : HIDDEN));
+    for (int i = 0; i < size; ++i)
+        nodes[(i + 1) % size]->add_incoming(nodes[i], 1.0);
+    Network net({}, {nodes.back()}, nodes, 1);
+    const int bound = (size + 1) * (size + 1);
+    std::streambuf* old = std::cout.rdbuf(nullptr);
+    for (auto _ : state) {
+        int visits = 0;
+        benchmark::DoNotOptimize(net.is_recurrent(nodes[0], nodes.back(), visits, bound));
+        benchmark::DoNotOptimize(visits);
+    }
+    std::cout.rdbuf(old);
+    state.counters["visits"] = bound + 1;
+    state.SetItemsProcessed(state.iterations() * (bound + 1));
+}
+BENCHMARK(BM_RecurrenceTestAroundARing)->Arg(20)->Arg(100)->Arg(400);
 
 }  // namespace

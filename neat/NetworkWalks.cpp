@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "neat/Network.h"
+#include "neat/backward_walk.h"
 
 namespace {
 
@@ -12,21 +13,57 @@ bool contains(const std::vector<Node*>& list, const Node* node) {
     return std::find(list.begin(), list.end(), node) != list.end();
 }
 
+// Moves the frame past the recurrent links, which the recurrence test does not follow.
+void skip_recurrent_links(WalkFrame& frame) {
+    const std::vector<Link*>& links = frame.node->incoming;
+    while (frame.next < links.size() && links[frame.next]->is_recurrent)
+        ++frame.next;
+}
+
+bool has_link_left(const WalkFrame& frame) {
+    return frame.next < frame.node->incoming.size();
+}
+
+// The source of the frame's next link, which must not be recurrent; the frame moves past it and
+// past the recurrent links after it.
+Node* take_source(WalkFrame& frame) {
+    Node* source = frame.node->incoming[frame.next++]->in_node;
+    skip_recurrent_links(frame);
+    return source;
+}
+
 }  // namespace
 
+// The walk keeps no visited list, so it goes round a loop until the threshold: add-link mutation
+// passes the square of the node count, far too many visits for a frame of the thread's stack
+// each. Its own stack holds only the nodes with a link left to follow, since a node whose last
+// link is taken has nothing left to do but pass the answer on: going round a loop takes none.
 bool Network::is_recurrent(Node* in, Node* out, int& count, int threshold) {
-    ++count;
-    if (count > threshold) {
-        std::cout << "returning false" << std::endl;
-        return false;
-    }
-    if (in == out)
-        return true;
-    for (const Link* l : in->incoming) {
-        if (!l->is_recurrent && is_recurrent(l->in_node, out, count, threshold))
+    std::vector<WalkFrame> stack;
+    Node* visit = in;
+    while (true) {
+        ++count;
+        if (count > threshold) {
+            std::cout << "returning false" << std::endl;
+        } else if (visit == out) {
             return true;
+        } else {
+            WalkFrame visited{visit, 0};
+            skip_recurrent_links(visited);
+            if (has_link_left(visited)) {
+                visit = take_source(visited);
+                if (has_link_left(visited))
+                    stack.push_back(visited);
+                continue;
+            }
+        }
+        // The visit answered false: on with the next link of the deepest node that has one.
+        if (stack.empty())
+            return false;
+        visit = take_source(stack.back());
+        if (!has_link_left(stack.back()))
+            stack.pop_back();
     }
-    return false;
 }
 
 int Network::count_nodes() {
@@ -60,13 +97,18 @@ int Network::count_links() {
 }
 
 void Network::count_links_from(Node* node, int& count, std::vector<Node*>& visited) {
-    if (node->type == SENSOR || contains(visited, node))
-        return;
-    visited.push_back(node);
-    for (const Link* l : node->incoming) {
-        ++count;
-        count_links_from(l->in_node, count, visited);
-    }
+    walk_backwards(
+        node,
+        [&](Node* n) {
+            if (n->type == SENSOR || contains(visited, n))
+                return false;
+            visited.push_back(n);
+            return true;
+        },
+        [&](const Link* l) {
+            ++count;
+            return l->in_node;
+        });
 }
 
 int Network::max_depth() {
@@ -77,32 +119,55 @@ int Network::max_depth() {
 }
 
 void Network::collect_nodes_from(Node* node, std::vector<Node*>& visited) {
-    if (node->type == SENSOR)
-        return;
-    for (const Link* l : node->incoming) {
-        Node* source = l->in_node;
-        if (contains(visited, source))
-            continue;
-        visited.push_back(source);
-        collect_nodes_from(source, visited);
-    }
+    walk_backwards(
+        node, [](const Node* n) { return n->type != SENSOR; },
+        [&](const Link* l) -> Node* {
+            if (contains(visited, l->in_node))
+                return nullptr;
+            visited.push_back(l->in_node);
+            return l->in_node;
+        });
 }
 
+namespace {
+
+// A node on the level walk's path, with the level it gives its sources.
+struct LevelFrame {
+    Node* node;
+    double level;
+    std::size_t next;
+};
+
+}  // namespace
+
+// The path of the deepest frame is the caller's path followed by the nodes of the frames below
+// the first, so one list serves every frame.
 void Network::assign_levels(Node* node, double level, std::vector<Node*>& collected,
                             std::vector<Node*>& path) {
-    level += 1.0;
     if (node->type == SENSOR)
         return;
-    for (const Link* l : node->incoming) {
-        Node* source = l->in_node;
-        if (l->is_recurrent || contains(path, source))
+    std::vector<Node*> walk_path = path;
+    std::vector<LevelFrame> stack{{node, level + 1.0, 0}};
+    while (!stack.empty()) {
+        LevelFrame& top = stack.back();
+        if (top.next == top.node->incoming.size()) {
+            stack.pop_back();
+            if (!stack.empty())
+                walk_path.pop_back();
             continue;
-        std::vector<Node*> new_path = path;
-        new_path.push_back(source);
-        source->levels.push_back(level);
-        if (!contains(collected, source) && source->type != SENSOR)
+        }
+        const Link* l = top.node->incoming[top.next++];
+        Node* source = l->in_node;
+        if (l->is_recurrent || contains(walk_path, source))
+            continue;
+        source->levels.push_back(top.level);
+        if (source->type == SENSOR)
+            continue;
+        if (!contains(collected, source))
             collected.push_back(source);
-        assign_levels(source, level, collected, new_path);
+        const double source_level = top.level + 1.0;
+        walk_path.push_back(source);
+        stack.push_back({source, source_level, 0});
     }
 }
 

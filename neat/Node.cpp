@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "neat/Link.h"
+#include "neat/backward_walk.h"
 #include "neat/debug_pause.h"
 
 Node::Node(int type, int id) : Node(type, id, HIDDEN) {}
@@ -46,32 +47,28 @@ bool Node::load_value(double value) {
     return true;
 }
 
-void Node::reset_activation() {
-    if (type == SENSOR || activation_count > 0) {
-        activation_count = 0;
-        activation = 0.0;
-        last_activation = 0.0;
-        last_activation2 = 0.0;
-    }
-    if (type == SENSOR)
-        return;
-    // A reset node has count 0 and is not entered again, so loops end.
-    for (Link* l : incoming) {
-        if (l->in_node->activation_count > 0)
-            l->in_node->reset_activation();
+namespace {
+
+void clear_activation(Node& node) {
+    if (node.type == SENSOR || node.activation_count > 0) {
+        node.activation_count = 0;
+        node.activation = 0.0;
+        node.last_activation = 0.0;
+        node.last_activation2 = 0.0;
     }
 }
 
-void Node::check_reset(std::vector<Node*>& seen) {
+// The four lines of a node's state, each one again for a value above 0 with a pause after it.
+void report_leftovers(Node& node) {
     const char* const texts[] = {" has activation count ", " has activation  ",
                                  " has last_activation  ", " has last_activation2  "};
-    const double values[] = {static_cast<double>(activation_count), activation, last_activation,
-                             last_activation2};
-    const char* first_prefix = (type == SENSOR) ? "sALERT: " : "ALERT: ";
+    const double values[] = {static_cast<double>(node.activation_count), node.activation,
+                             node.last_activation, node.last_activation2};
+    const char* first_prefix = (node.type == SENSOR) ? "sALERT: " : "ALERT: ";
     auto print_line = [&](const char* prefix, int i) {
-        std::cout << prefix << *this << texts[i];
+        std::cout << prefix << node << texts[i];
         if (i == 0) {
-            std::cout << activation_count;
+            std::cout << node.activation_count;
         } else {
             std::cout << values[i];
         }
@@ -85,15 +82,35 @@ void Node::check_reset(std::vector<Node*>& seen) {
             debug_pause();
         }
     }
-    if (type == SENSOR)
-        return;
-    for (Link* l : incoming) {
-        Node* source = l->in_node;
-        if (std::find(seen.begin(), seen.end(), source) == seen.end()) {
+}
+
+}  // namespace
+
+void Node::reset_activation() {
+    // A reset node has count 0 and is not entered again, so loops end.
+    walk_backwards(
+        this,
+        [](Node* n) {
+            clear_activation(*n);
+            return n->type != SENSOR;
+        },
+        [](const Link* l) { return l->in_node->activation_count > 0 ? l->in_node : nullptr; });
+}
+
+void Node::check_reset(std::vector<Node*>& seen) {
+    walk_backwards(
+        this,
+        [](Node* n) {
+            report_leftovers(*n);
+            return n->type != SENSOR;
+        },
+        [&](const Link* l) -> Node* {
+            Node* source = l->in_node;
+            if (std::find(seen.begin(), seen.end(), source) != seen.end())
+                return nullptr;
             seen.push_back(source);
-            source->check_reset(seen);
-        }
-    }
+            return source;
+        });
 }
 
 namespace {
@@ -108,6 +125,8 @@ thread_local DepthWalk depth_walk;
 
 }  // namespace
 
+// Unlike the other walks this one recurses: it gives up beyond depth 100, so that from depth 0,
+// where max_depth starts it, it is at most 102 calls deep.
 int Node::depth(int d, Network* network) {
     DepthWalk& walk = depth_walk;
     const std::pair<const Node*, int> key(this, d);

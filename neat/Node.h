@@ -65,7 +65,7 @@ class Node {
     // The previous activation once the node has fired twice, else 0.
     double delayed_active_output() const { return activation_count > 1 ? last_activation : 0.0; }
 
-    // Clears the activation state of this node and of every source that has fired, recursively.
+    // Clears the activation state of this node and of every source that has fired, and of theirs.
     void reset_activation();
     // Debug check after a reset: reports leftover values, pausing on each, and walks the sources
     // not yet in seen.
