@@ -43,7 +43,7 @@ std::string findParameterProblem(const std::string& text) {
     if (!utf16.empty()) {
         return utf16;
     }
-    std::istringstream in(text);
+    TextStream in(text);
     LineCounter lines(text);
     for (int index = 0; index < NUM_NEAT_PARAMS; ++index) {
         std::string name;

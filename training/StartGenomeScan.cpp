@@ -205,7 +205,7 @@ class GenomeScan {
         return "";
     }
 
-    std::istringstream mIn;
+    TextStream mIn;
     LineCounter mLines;
     // A trait id of 0 names no trait, so it is always defined.
     std::set<int> mTraits{0};
@@ -242,7 +242,7 @@ std::string findOpeningProblem(const std::string& text, std::istream& in, int& i
 
 StartGenomeScan scanStartGenome(const std::string& text) {
     StartGenomeScan scan;
-    std::istringstream in(text);
+    TextStream in(text);
     scan.problem = findOpeningProblem(text, in, scan.id);
     scan.bodyStart = readOffset(in);
     GenomeScan body(text, scan.bodyStart);

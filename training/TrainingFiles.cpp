@@ -1,9 +1,9 @@
 #include "training/TrainingFiles.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "common/files/InputFile.h"
 #include "common/files/PrintableText.h"
@@ -38,6 +38,14 @@ std::string cannotOpen(const std::string& path, const std::string& name,
            ": " + result.reason();
 }
 
+// A file whose text does not fit in memory, however little of it the reader would take.
+std::string cannotBeHeld(const std::string& path) {
+    std::error_code unknown;
+    const std::uintmax_t size = std::filesystem::file_size(path, unknown);
+    return "is too large to be held in memory" +
+           (unknown ? std::string() : " (" + std::to_string(size) + " bytes)");
+}
+
 }  // namespace
 
 void TrainingFiles::printError(const std::string& displayName, const std::string& problem) {
@@ -51,7 +59,12 @@ bool TrainingFiles::checkParameterFile(const std::string& path, const std::strin
         printError(displayName, cannotOpen(path, displayName, opened));
         return false;
     }
-    const std::string problem = filecheck::findParameterProblem(filecheck::wholeText(in));
+    std::string text;
+    if (!filecheck::readWholeText(in, text)) {
+        printError(displayName, cannotBeHeld(path));
+        return false;
+    }
+    const std::string problem = filecheck::findParameterProblem(text);
     if (!problem.empty()) {
         printError(displayName, problem);
         return false;
@@ -66,13 +79,18 @@ Genome* TrainingFiles::readStartGenome(const std::string& path, const std::strin
         printError(displayName, cannotOpen(path, displayName, opened));
         return nullptr;
     }
-    const std::string text = filecheck::wholeText(file);
+    std::string text;
+    if (!filecheck::readWholeText(file, text)) {
+        printError(displayName, cannotBeHeld(path));
+        return nullptr;
+    }
     const filecheck::StartGenomeScan scan = filecheck::scanStartGenome(text);
     if (!scan.problem.empty()) {
         printError(displayName, scan.problem);
         return nullptr;
     }
-    std::istringstream in(text);
+    // The engine reads the text the scan read, not a copy: the file may be as large as memory.
+    filecheck::TextStream in(text);
     in.seekg(scan.bodyStart);
     Genome* genome = new Genome(scan.id, in);
     const std::string misfit = filecheck::findMisfit(*genome, scan.genes);
