@@ -19,6 +19,22 @@ std::string utf16Problem(const std::string& text) {
     return "";
 }
 
+std::string exactNumber(double value) {
+    std::ostringstream text;
+    for (int digits = 6; digits <= std::numeric_limits<double>::max_digits10; ++digits) {
+        text.str("");
+        text.precision(digits);
+        text << value;
+        // A number written beyond the largest double does not read back at all.
+        std::istringstream written(text.str());
+        double back = 0.0;
+        if ((written >> back) && back == value) {
+            break;
+        }
+    }
+    return text.str();
+}
+
 bool readWholeText(std::istream& in, std::string& text) {
     text.clear();
     try {

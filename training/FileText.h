@@ -8,6 +8,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <type_traits>
 
 namespace filecheck {
 
@@ -73,6 +74,22 @@ class LineCounter {
     std::size_t mCounted = 0;
     int mLine = 1;
 };
+
+// value as the stream writes it by default, with as many more digits as it takes to read back as
+// value: the largest double shows as 1.7976931348623157e+308, not as 1.79769e+308, which a reader
+// would take for a smaller number.
+std::string exactNumber(double value);
+
+// A bound of a range for a message: a whole number as it is, a number exactly.
+template <typename T>
+std::string boundText(T value) {
+    if constexpr (std::is_floating_point<T>::value) {
+        return exactNumber(static_cast<double>(value));
+    }
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
 
 enum class ValueStatus { kValid, kMalformed, kOutOfRange };
 

@@ -81,7 +81,7 @@ class EntryReader {
         if (range.named != nullptr) {
             text << range.named;
         } else {
-            text << range.lowest << " to " << range.highest;
+            text << boundText(range.lowest) << " to " << boundText(range.highest);
         }
         if (range.why != nullptr) {
             text << ", " << range.why;

@@ -144,10 +144,12 @@ INSTANTIATE_TEST_SUITE_P(
                        "the whole number is out of range (-2147483648 to 2147483647)"},
         BrokenFileCase{"NumberTooLarge", "params_number_out_of_range.ne", nullptr,
                        "ERROR: tarvo_params.ne has no valid value 5 (weight_mutation_power), on "
-                       "line 5: the number is out of range (-1.79769e+308 to 1.79769e+308)"},
-        BrokenFileCase{"NumberTooSmall", "params_negative_number_out_of_range.ne", nullptr,
-                       "ERROR: tarvo_params.ne has no valid value 11 (youth_boost), on line 11: "
-                       "the number is out of range (-1.79769e+308 to 1.79769e+308)"},
+                       "line 5: the number is out of range (-1.7976931348623157e+308 to "
+                       "1.7976931348623157e+308)"},
+        BrokenFileCase{
+            "NumberTooSmall", "params_negative_number_out_of_range.ne", nullptr,
+            "ERROR: tarvo_params.ne has no valid value 11 (youth_boost), on line 11: "
+            "the number is out of range (-1.7976931348623157e+308 to 1.7976931348623157e+308)"},
         BrokenFileCase{"EmptyGenome", nullptr, "genome_empty",
                        "ERROR: genes/tarvo_start_genes is empty"},
         BrokenFileCase{"NoGenomeStart", nullptr, "genome_no_start",
@@ -221,10 +223,10 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFileCase{"EnabledFlagOutOfRange", nullptr, "genome_enabled_flag_out_of_range",
                        "ERROR: genes/tarvo_start_genes has no valid gene entry 3, on line 18: the "
                        "enabled flag is out of range (0 to 1)"},
-        BrokenFileCase{"TraitParameterBeyondDouble", nullptr,
-                       "genome_trait_parameter_beyond_double",
-                       "ERROR: genes/tarvo_start_genes has no valid trait entry 1, on line 2: the "
-                       "parameter 2 is out of range (-1.79769e+308 to 1.79769e+308)"}),
+        BrokenFileCase{
+            "TraitParameterBeyondDouble", nullptr, "genome_trait_parameter_beyond_double",
+            "ERROR: genes/tarvo_start_genes has no valid trait entry 1, on line 2: the "
+            "parameter 2 is out of range (-1.7976931348623157e+308 to 1.7976931348623157e+308)"}),
     [](const ::testing::TestParamInfo<BrokenFileCase>& info) { return info.param.name; });
 
 // Ids that no entry before defines, and numbers that are no finite numbers, named by entry, line
