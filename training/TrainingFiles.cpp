@@ -1,9 +1,11 @@
 #include "training/TrainingFiles.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 
 #include "common/files/InputFile.h"
 #include "common/files/PrintableText.h"
@@ -32,10 +34,38 @@ std::string searchedFolder(const std::string& path, const std::string& name) {
     return folder.empty() ? "." : folder.string();
 }
 
+// The first folder of name, a path relative to folder, that is something else, such as a file
+// named genes where the genes folder should be; empty when there is none.
+std::string partThatIsNoFolder(const std::string& folder, const std::string& name) {
+    namespace fs = std::filesystem;
+    const fs::path relative(name);
+    fs::path at(folder);
+    fs::path part;
+    for (auto piece = relative.begin(); piece != relative.end(); ++piece) {
+        if (std::next(piece) == relative.end()) {
+            break;
+        }
+        at /= *piece;
+        part /= *piece;
+        std::error_code unknown;
+        const fs::file_status status = fs::status(at, unknown);
+        if (fs::exists(status) && !fs::is_directory(status)) {
+            return part.string();
+        }
+    }
+    return "";
+}
+
 std::string cannotOpen(const std::string& path, const std::string& name,
                        const InputFile::OpenResult& result) {
-    return std::string(kCannotOpen) + " in " + PrintableText::escape(searchedFolder(path, name)) +
-           ": " + result.reason();
+    const std::string folder = searchedFolder(path, name);
+    std::string reason = result.reason();
+    // The system says only that the file is not there.
+    if (result.error == ENOTDIR) {
+        const std::string part = partThatIsNoFolder(folder, name);
+        reason = part.empty() ? reason : PrintableText::escape(part) + " is not a folder";
+    }
+    return std::string(kCannotOpen) + " in " + PrintableText::escape(folder) + ": " + reason;
 }
 
 // A file whose text does not fit in memory, however little of it the reader would take.

@@ -622,8 +622,8 @@ INSTANTIATE_TEST_SUITE_P(
                                       "params_huge_weight_mutation_power.ne", nullptr}),
     [](const ::testing::TestParamInfo<HugeNumbersCase>& info) { return info.param.name; });
 
-// What stands where a file should be.
-enum class Obstacle { kNothing, kDirectory, kFifo, kUnreadableFile };
+// What stands where a file should be, or, for kFileForFolder, where its folder should be.
+enum class Obstacle { kNothing, kDirectory, kFifo, kUnreadableFile, kFileForFolder };
 
 struct CannotOpenCase {
     const char* name;
@@ -646,6 +646,11 @@ TEST_P(CannotOpenTest, TrainingSaysWhereItLookedAndWhy) {
     directory.copyDefaults();
     const std::string path = directory.path() + "/" + c.file;
     std::remove(path.c_str());
+    if (c.obstacle == Obstacle::kFileForFolder) {
+        const std::string folder = std::filesystem::path(c.file).parent_path().string();
+        std::filesystem::remove_all(directory.path() + "/" + folder);
+        directory.writeFile(folder, "a file where the folder should be");
+    }
     std::unique_ptr<special_files::SpecialFile> special;
     if (c.obstacle == Obstacle::kDirectory || c.obstacle == Obstacle::kFifo) {
         special = std::make_unique<special_files::SpecialFile>(c.obstacle == Obstacle::kDirectory
@@ -705,7 +710,9 @@ INSTANTIATE_TEST_SUITE_P(
         CannotOpenCase{"GenomeFifo", "genes/tarvo_start_genes", Obstacle::kFifo,
                        "is not a regular file"},
         CannotOpenCase{"UnreadableGenome", "genes/tarvo_start_genes", Obstacle::kUnreadableFile,
-                       "Permission denied"}),
+                       "Permission denied"},
+        CannotOpenCase{"GenomeFolderIsAFile", "genes/tarvo_start_genes", Obstacle::kFileForFolder,
+                       "genes is not a folder"}),
     [](const ::testing::TestParamInfo<CannotOpenCase>& info) { return info.param.name; });
 
 // Changes the process's working directory while it lives.
