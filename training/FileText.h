@@ -80,9 +80,10 @@ class LineCounter {
 // would take for a smaller number.
 std::string exactNumber(double value);
 
-// A bound of a range for a message: a whole number as it is, a number exactly.
+// A value for a message: a whole number as it is, a number with the digits it takes to read back
+// as it.
 template <typename T>
-std::string boundText(T value) {
+std::string valueText(T value) {
     if constexpr (std::is_floating_point<T>::value) {
         return exactNumber(static_cast<double>(value));
     }

@@ -23,8 +23,8 @@ std::string expectedValue(const std::string& word, const char* kind) {
     if (status == ValueStatus::kOutOfRange) {
         std::ostringstream text;
         text << "the " << kind << " is out of range ("
-             << boundText(std::numeric_limits<T>::lowest()) << " to "
-             << boundText(std::numeric_limits<T>::max()) << ")";
+             << valueText(std::numeric_limits<T>::lowest()) << " to "
+             << valueText(std::numeric_limits<T>::max()) << ")";
         return text.str();
     }
     return std::string("a ") + kind + " is expected, not \"" + PrintableText::escape(word) + "\"";

@@ -123,7 +123,7 @@ Genome* TrainingFiles::readStartGenome(const std::string& path, const std::strin
     filecheck::TextStream in(text);
     in.seekg(scan.bodyStart);
     Genome* genome = new Genome(scan.id, in);
-    const std::string misfit = filecheck::findMisfit(*genome, scan.genes);
+    const std::string misfit = filecheck::findMisfit(*genome, scan.nodes, scan.genes);
     if (!misfit.empty()) {
         printError(displayName, misfit);
         delete genome;
