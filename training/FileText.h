@@ -1,5 +1,6 @@
-// A training file's text as the engine's readers see it: the whole text, the offset a stream reads
-// next, the line an offset lies on, byte order marks, and whether a word is one value.
+// A training file's text as the engine's readers see it: the whole text, held once, a stream over
+// it, the offset a stream reads next, the line an offset lies on, byte order marks, and whether a
+// word is one value.
 #ifndef TARVO_TRAINING_FILETEXT_H
 #define TARVO_TRAINING_FILETEXT_H
 
@@ -7,6 +8,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <type_traits>
 
 namespace filecheck {
 
@@ -17,7 +19,31 @@ extern const char kByteOrderMark[];
 // "Unicode" text; empty otherwise. The readers here take bytes, and every other one would be 0.
 std::string utf16Problem(const std::string& text);
 
-std::string wholeText(std::istream& in);
+// Reads the whole of in, a file opened at its start, into text, held once: a file of a gigabyte
+// must fit in memory once, not several times. False, with text empty, when it does not fit.
+bool readWholeText(std::istream& in, std::string& text);
+
+// Reads text in place, without a copy of its own; text must outlive the stream and stay
+// unchanged. Seeks move within the text, as in a string stream.
+class TextStream : public std::istream {
+  public:
+    explicit TextStream(const std::string& text);
+    TextStream(const TextStream&) = delete;
+    TextStream& operator=(const TextStream&) = delete;
+
+  private:
+    class Buffer : public std::streambuf {
+      public:
+        explicit Buffer(const std::string& text);
+
+      protected:
+        pos_type seekoff(off_type offset, std::ios_base::seekdir from,
+                         std::ios_base::openmode which) override;
+        pos_type seekpos(pos_type position, std::ios_base::openmode which) override;
+    };
+
+    Buffer mBuffer;
+};
 
 // The offset the stream reads next, also once an extraction has met the end of the text.
 std::streamoff readOffset(std::istream& in);
@@ -48,6 +74,23 @@ class LineCounter {
     std::size_t mCounted = 0;
     int mLine = 1;
 };
+
+// value as the stream writes it by default, with as many more digits as it takes to read back as
+// value: the largest double shows as 1.7976931348623157e+308, not as 1.79769e+308, which a reader
+// would take for a smaller number.
+std::string exactNumber(double value);
+
+// A value for a message: a whole number as it is, a number with the digits it takes to read back
+// as it.
+template <typename T>
+std::string valueText(T value) {
+    if constexpr (std::is_floating_point<T>::value) {
+        return exactNumber(static_cast<double>(value));
+    }
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
 
 enum class ValueStatus { kValid, kMalformed, kOutOfRange };
 

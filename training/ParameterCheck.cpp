@@ -22,8 +22,9 @@ std::string expectedValue(const std::string& word, const char* kind) {
     }
     if (status == ValueStatus::kOutOfRange) {
         std::ostringstream text;
-        text << "the " << kind << " is out of range (" << std::numeric_limits<T>::lowest() << " to "
-             << std::numeric_limits<T>::max() << ")";
+        text << "the " << kind << " is out of range ("
+             << valueText(std::numeric_limits<T>::lowest()) << " to "
+             << valueText(std::numeric_limits<T>::max()) << ")";
         return text.str();
     }
     return std::string("a ") + kind + " is expected, not \"" + PrintableText::escape(word) + "\"";
@@ -43,7 +44,7 @@ std::string findParameterProblem(const std::string& text) {
     if (!utf16.empty()) {
         return utf16;
     }
-    std::istringstream in(text);
+    TextStream in(text);
     LineCounter lines(text);
     for (int index = 0; index < NUM_NEAT_PARAMS; ++index) {
         std::string name;

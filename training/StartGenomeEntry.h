@@ -51,6 +51,11 @@ struct EntryPlace {
     }
 };
 
+// "has no valid node entry 3, on line 5: " and why, as an entry's fault is reported.
+inline std::string invalidEntry(const EntryPlace& place, const std::string& why) {
+    return "has no valid " + place.named() + ": " + why;
+}
+
 // Reads the numbers of one entry in turn, as the engine's reader does, and describes the first one
 // that is missing, malformed or out of range.
 class EntryReader {
@@ -81,7 +86,7 @@ class EntryReader {
         if (range.named != nullptr) {
             text << range.named;
         } else {
-            text << range.lowest << " to " << range.highest;
+            text << valueText(range.lowest) << " to " << valueText(range.highest);
         }
         if (range.why != nullptr) {
             text << ", " << range.why;
@@ -93,7 +98,7 @@ class EntryReader {
 
     // Records why the entry is not valid, naming it by its place.
     const std::string& invalid(const std::string& why) {
-        mProblem = "has no valid " + mPlace.named() + ": " + why;
+        mProblem = invalidEntry(mPlace, why);
         return mProblem;
     }
 

@@ -1,7 +1,9 @@
 #include "training/StartGenomeFit.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <tuple>
 #include <utility>
@@ -48,9 +50,73 @@ std::string describeDuplicate(const Genome& genome, const std::vector<EntryPlace
     return text.str();
 }
 
+// The place of the entry at index, or one that names the entry by its number alone.
+EntryPlace placeAt(const std::vector<EntryPlace>& places, std::size_t index, const char* kind) {
+    return index < places.size() ? places[index] : EntryPlace{kind, static_cast<int>(index) + 1, 0};
+}
+
+// The population numbers new nodes on from the last node entry's id, and new genes from the last
+// gene entry's innovation number: below the largest, they would repeat ids that the genome holds,
+// and mating would line up genes that are not the same. ids holds one value per entry.
+template <typename Id>
+std::string lastBelowLargest(const std::vector<Id>& ids, const std::vector<EntryPlace>& places,
+                             const char* kind, const char* field, const char* what) {
+    if (ids.empty()) {
+        return "";
+    }
+    const std::size_t largest = std::max_element(ids.begin(), ids.end()) - ids.begin();
+    if (ids.back() >= ids[largest]) {
+        return "";
+    }
+    return invalidEntry(placeAt(places, ids.size() - 1, kind),
+                        std::string("its ") + field + " " + valueText(ids.back()) + " is below " +
+                            field + " " + valueText(ids[largest]) + " of " +
+                            placeAt(places, largest, kind).named() + ", but new " + what +
+                            " are numbered on from the last " + kind + " entry's " + field);
+}
+
+std::string findNumberingMisfit(const Genome& genome, const std::vector<EntryPlace>& nodes,
+                                const std::vector<EntryPlace>& genes) {
+    std::vector<int> nodeIds;
+    for (const Node* node : genome.nodes) {
+        nodeIds.push_back(node->node_id);
+    }
+    std::vector<double> innovations;
+    for (const Gene* gene : genome.genes) {
+        innovations.push_back(gene->innovation_number);
+    }
+    const std::string node = lastBelowLargest(nodeIds, nodes, "node", "node id", "nodes");
+    return node.empty() ? lastBelowLargest(innovations, genes, "gene", "innovation number", "genes")
+                        : node;
+}
+
+// A child of a mating keeps only the nodes that its genes join, disabled genes included: a
+// sensor or output that no gene joins would be missing from every child, and the child's network
+// would read the body's values onto the wrong inputs or drive too few hinges.
+std::string findUnjoinedNode(const Genome& genome, const std::vector<EntryPlace>& nodes) {
+    std::set<const Node*> joined;
+    for (const Gene* gene : genome.genes) {
+        joined.insert(gene->link->in_node);
+        joined.insert(gene->link->out_node);
+    }
+    for (std::size_t k = 0; k < genome.nodes.size(); ++k) {
+        const Node* node = genome.nodes[k];
+        const bool needed = node->type == SENSOR || node->placement == OUTPUT;
+        if (needed && joined.count(node) == 0) {
+            return invalidEntry(
+                placeAt(nodes, k, "node"),
+                std::string("no gene entry joins this ") +
+                    (node->type == SENSOR ? "sensor" : "output") +
+                    ", and a child of a mating keeps only the nodes its genes join");
+        }
+    }
+    return "";
+}
+
 }  // namespace
 
-std::string findMisfit(const Genome& genome, const std::vector<EntryPlace>& genes) {
+std::string findMisfit(const Genome& genome, const std::vector<EntryPlace>& nodes,
+                       const std::vector<EntryPlace>& genes) {
     if (!genome.is_complete()) {
         return "holds a genome that could not be read completely";
     }
@@ -73,7 +139,8 @@ std::string findMisfit(const Genome& genome, const std::vector<EntryPlace>& gene
         return "has " + std::to_string(outputs) + " output nodes; the body needs exactly " +
                std::to_string(TrainingFiles::REQUIRED_START_OUTPUTS);
     }
-    return "";
+    const std::string numbering = findNumberingMisfit(genome, nodes, genes);
+    return numbering.empty() ? findUnjoinedNode(genome, nodes) : numbering;
 }
 
 }  // namespace filecheck

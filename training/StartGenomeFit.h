@@ -12,9 +12,10 @@ class Genome;
 
 namespace filecheck {
 
-// What keeps a genome that was read from serving as the start genome; empty when nothing. genes
-// are the places of its gene entries.
-std::string findMisfit(const Genome& genome, const std::vector<EntryPlace>& genes);
+// What keeps a genome that was read from serving as the start genome; empty when nothing. nodes
+// and genes are the places of its node and gene entries.
+std::string findMisfit(const Genome& genome, const std::vector<EntryPlace>& nodes,
+                       const std::vector<EntryPlace>& genes);
 
 }  // namespace filecheck
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -24,9 +25,9 @@ constexpr int TRAIT_PARAMS_PER_ENTRY = 8;
 constexpr int MAX_START_NODE_ID = 1000000000;
 constexpr double MAX_START_INNOVATION = 1e12;
 
-// "its out node 99 is not defined by a node entry before it", or "" when ids holds id.
-std::string undefinedId(const std::set<int>& ids, int id, const char* field, const char* kind) {
-    if (ids.count(id) != 0) {
+// "its out node 99 is not defined by a node entry before it", or "" when it is.
+std::string undefinedId(bool defined, int id, const char* field, const char* kind) {
+    if (defined) {
         return "";
     }
     return std::string("its ") + field + " " + std::to_string(id) + " is not defined by a " + kind +
@@ -41,8 +42,37 @@ const Range<double> kStartInnovations{-MAX_START_INNOVATION, MAX_START_INNOVATIO
 const Range<int> kNodeTypes{NEURON, SENSOR, nullptr, "0 NEURON or 1 SENSOR"};
 const Range<int> kNodePlacements{HIDDEN, BIAS, nullptr, "0 HIDDEN, 1 INPUT, 2 OUTPUT or 3 BIAS"};
 
+// A network takes the body's values into the nodes placed as inputs and biases, and only a sensor
+// can be loaded with one: a sensor placed elsewhere, or a neuron placed there, would shift every
+// later sensor value onto the wrong input.
+std::string misplacement(int type, int placement) {
+    const bool input = placement == INPUT || placement == BIAS;
+    if ((type == SENSOR) == input) {
+        return "";
+    }
+    static const char* const kPlacements[] = {"0 HIDDEN", "1 INPUT", "2 OUTPUT", "3 BIAS"};
+    return std::string("the placement ") + kPlacements[placement] + " does not fit the type " +
+           (type == SENSOR ? "1 SENSOR, which is placed as 1 INPUT or 3 BIAS"
+                           : "0 NEURON, which is placed as 0 HIDDEN or 2 OUTPUT");
+}
+
+// "its node id 5 is already defined by node entry 3, on line 5", or "" when no entry before
+// holds key. Every id names one entry: the engine's reader takes the first of two traits or
+// nodes with an id, and it numbers new nodes and genes on as if none repeated.
+template <typename Key>
+std::string repeatedId(const std::map<Key, EntryPlace>& seen, Key key, const char* field,
+                       const char* verb) {
+    const auto before = seen.find(key);
+    if (before == seen.end()) {
+        return "";
+    }
+    return std::string("its ") + field + " " + valueText(key) + " is already " + verb + " by " +
+           before->second.named();
+}
+
 // Walks the genome text from just after its id the way the engine's reader does, and keeps the
-// place of each gene entry, for what is found wrong only once the engine has read the genome.
+// place of each node and gene entry, for what is found wrong only once the engine has read the
+// genome.
 class GenomeScan {
   public:
     GenomeScan(const std::string& text, std::streamoff bodyStart) : mIn(text), mLines(text) {
@@ -77,7 +107,8 @@ class GenomeScan {
         return "ends before genomeend";
     }
 
-    // In file order, one for each gene entry read.
+    // In file order, one for each node or gene entry read.
+    const std::vector<EntryPlace>& nodes() const { return mNodePlaces; }
     const std::vector<EntryPlace>& genes() const { return mGenes; }
 
   private:
@@ -99,7 +130,9 @@ class GenomeScan {
             return readTrait({"trait", ++mTraitEntries, line});
         }
         if (word == "node") {
-            return readNode({"node", ++mNodeEntries, line});
+            const int number = static_cast<int>(mNodePlaces.size()) + 1;
+            mNodePlaces.push_back({"node", number, line});
+            return readNode(mNodePlaces.back());
         }
         const int number = static_cast<int>(mGenes.size()) + 1;
         mGenes.push_back({"gene", number, line});
@@ -154,7 +187,11 @@ class GenomeScan {
                 return entry.problem();
             }
         }
-        mTraits.insert(id);
+        const std::string repeated = repeatedId(mTraits, id, "trait id", "defined");
+        if (!repeated.empty()) {
+            return entry.invalid(repeated);
+        }
+        mTraits.emplace(id, place);
         return "";
     }
 
@@ -169,11 +206,17 @@ class GenomeScan {
             !entry.read(placement, "placement", kNodePlacements)) {
             return entry.problem();
         }
-        const std::string undefined = undefinedId(mTraits, trait, "trait", "trait");
-        if (!undefined.empty()) {
-            return entry.invalid(undefined);
+        for (const std::string& fault :
+             {undefinedId(traitDefined(trait), trait, "trait", "trait"),
+              repeatedId(mNodes, id, "node id", "defined"), misplacement(type, placement)}) {
+            if (!fault.empty()) {
+                return entry.invalid(fault);
+            }
         }
-        mNodes.insert(id);
+        mNodes.emplace(id, place);
+        if (type == SENSOR) {
+            mSensors.insert(id);
+        }
         return "";
     }
 
@@ -183,7 +226,7 @@ class GenomeScan {
         int from = 0;
         int to = 0;
         double weight = 0.0;
-        int recurrent = 0;
+        bool recurrent = false;
         double innovation = 0.0;
         double mutation = 0.0;
         bool enabled = false;
@@ -195,23 +238,43 @@ class GenomeScan {
             return entry.problem();
         }
         // In the order the engine's reader looks them up.
-        for (const std::string& undefined : {undefinedId(mTraits, trait, "trait", "trait"),
-                                             undefinedId(mNodes, from, "in node", "node"),
-                                             undefinedId(mNodes, to, "out node", "node")}) {
+        for (const std::string& undefined :
+             {undefinedId(traitDefined(trait), trait, "trait", "trait"),
+              undefinedId(mNodes.count(from) != 0, from, "in node", "node"),
+              undefinedId(mNodes.count(to) != 0, to, "out node", "node")}) {
             if (!undefined.empty()) {
                 return entry.invalid(undefined);
             }
         }
+        for (const std::string& fault :
+             {intoSensor(to), repeatedId(mInnovations, innovation, "innovation number", "held")}) {
+            if (!fault.empty()) {
+                return entry.invalid(fault);
+            }
+        }
+        mInnovations.emplace(innovation, place);
         return "";
     }
 
-    std::istringstream mIn;
-    LineCounter mLines;
     // A trait id of 0 names no trait, so it is always defined.
-    std::set<int> mTraits{0};
-    std::set<int> mNodes;
+    bool traitDefined(int id) const { return id == 0 || mTraits.count(id) != 0; }
+
+    // A sensor's value is loaded from the body: a link into it would carry nothing.
+    std::string intoSensor(int to) const {
+        if (mSensors.count(to) == 0) {
+            return "";
+        }
+        return "its out node " + std::to_string(to) + " is a sensor, which no link leads into";
+    }
+
+    TextStream mIn;
+    LineCounter mLines;
+    std::map<int, EntryPlace> mTraits;
+    std::map<int, EntryPlace> mNodes;
+    std::set<int> mSensors;
+    std::map<double, EntryPlace> mInnovations;
     int mTraitEntries = 0;
-    int mNodeEntries = 0;
+    std::vector<EntryPlace> mNodePlaces;
     std::vector<EntryPlace> mGenes;
 };
 
@@ -242,12 +305,13 @@ std::string findOpeningProblem(const std::string& text, std::istream& in, int& i
 
 StartGenomeScan scanStartGenome(const std::string& text) {
     StartGenomeScan scan;
-    std::istringstream in(text);
+    TextStream in(text);
     scan.problem = findOpeningProblem(text, in, scan.id);
     scan.bodyStart = readOffset(in);
     GenomeScan body(text, scan.bodyStart);
     if (scan.problem.empty()) {
         scan.problem = body.problem();
+        scan.nodes = body.nodes();
         scan.genes = body.genes();
     }
     return scan;

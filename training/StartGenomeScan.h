@@ -20,7 +20,8 @@ struct StartGenomeScan {
     int id = 0;
     // Where the engine's reader starts: just after the genomestart id.
     std::streamoff bodyStart = 0;
-    // In file order, one for each gene entry read.
+    // In file order, one for each node or gene entry read.
+    std::vector<EntryPlace> nodes;
     std::vector<EntryPlace> genes;
 };
 

@@ -1,9 +1,11 @@
 #include "training/TrainingFiles.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
+#include <iterator>
 
 #include "common/files/InputFile.h"
 #include "common/files/PrintableText.h"
@@ -32,10 +34,46 @@ std::string searchedFolder(const std::string& path, const std::string& name) {
     return folder.empty() ? "." : folder.string();
 }
 
+// The first folder of name, a path relative to folder, that is something else, such as a file
+// named genes where the genes folder should be; empty when there is none.
+std::string partThatIsNoFolder(const std::string& folder, const std::string& name) {
+    namespace fs = std::filesystem;
+    const fs::path relative(name);
+    fs::path at(folder);
+    fs::path part;
+    for (auto piece = relative.begin(); piece != relative.end(); ++piece) {
+        if (std::next(piece) == relative.end()) {
+            break;
+        }
+        at /= *piece;
+        part /= *piece;
+        std::error_code unknown;
+        const fs::file_status status = fs::status(at, unknown);
+        if (fs::exists(status) && !fs::is_directory(status)) {
+            return part.string();
+        }
+    }
+    return "";
+}
+
 std::string cannotOpen(const std::string& path, const std::string& name,
                        const InputFile::OpenResult& result) {
-    return std::string(kCannotOpen) + " in " + PrintableText::escape(searchedFolder(path, name)) +
-           ": " + result.reason();
+    const std::string folder = searchedFolder(path, name);
+    std::string reason = result.reason();
+    // The system says only that the file is not there.
+    if (result.error == ENOTDIR) {
+        const std::string part = partThatIsNoFolder(folder, name);
+        reason = part.empty() ? reason : PrintableText::escape(part) + " is not a folder";
+    }
+    return std::string(kCannotOpen) + " in " + PrintableText::escape(folder) + ": " + reason;
+}
+
+// A file whose text does not fit in memory, however little of it the reader would take.
+std::string cannotBeHeld(const std::string& path) {
+    std::error_code unknown;
+    const std::uintmax_t size = std::filesystem::file_size(path, unknown);
+    return "is too large to be held in memory" +
+           (unknown ? std::string() : " (" + std::to_string(size) + " bytes)");
 }
 
 }  // namespace
@@ -51,7 +89,12 @@ bool TrainingFiles::checkParameterFile(const std::string& path, const std::strin
         printError(displayName, cannotOpen(path, displayName, opened));
         return false;
     }
-    const std::string problem = filecheck::findParameterProblem(filecheck::wholeText(in));
+    std::string text;
+    if (!filecheck::readWholeText(in, text)) {
+        printError(displayName, cannotBeHeld(path));
+        return false;
+    }
+    const std::string problem = filecheck::findParameterProblem(text);
     if (!problem.empty()) {
         printError(displayName, problem);
         return false;
@@ -66,16 +109,21 @@ Genome* TrainingFiles::readStartGenome(const std::string& path, const std::strin
         printError(displayName, cannotOpen(path, displayName, opened));
         return nullptr;
     }
-    const std::string text = filecheck::wholeText(file);
+    std::string text;
+    if (!filecheck::readWholeText(file, text)) {
+        printError(displayName, cannotBeHeld(path));
+        return nullptr;
+    }
     const filecheck::StartGenomeScan scan = filecheck::scanStartGenome(text);
     if (!scan.problem.empty()) {
         printError(displayName, scan.problem);
         return nullptr;
     }
-    std::istringstream in(text);
+    // The engine reads the text the scan read, not a copy: the file may be as large as memory.
+    filecheck::TextStream in(text);
     in.seekg(scan.bodyStart);
     Genome* genome = new Genome(scan.id, in);
-    const std::string misfit = filecheck::findMisfit(*genome, scan.genes);
+    const std::string misfit = filecheck::findMisfit(*genome, scan.nodes, scan.genes);
     if (!misfit.empty()) {
         printError(displayName, misfit);
         delete genome;

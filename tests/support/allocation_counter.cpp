@@ -1,5 +1,7 @@
 #include "tests/support/allocation_counter.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -8,6 +10,8 @@ namespace {
 
 std::atomic<long> gAllocations{0};
 std::atomic<std::size_t> gLargestAllocation{0};
+std::atomic<std::size_t> gLiveBytes{0};
+std::atomic<std::size_t> gPeakBytes{0};
 
 void* countedAllocation(std::size_t size) noexcept {
     ++gAllocations;
@@ -15,7 +19,21 @@ void* countedAllocation(std::size_t size) noexcept {
     if (largest != 0 && size > largest) {
         return nullptr;
     }
-    return std::malloc(size == 0 ? 1 : size);
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (p != nullptr) {
+        const std::size_t live = gLiveBytes += malloc_usable_size(p);
+        std::size_t peak = gPeakBytes.load();
+        while (live > peak && !gPeakBytes.compare_exchange_weak(peak, live)) {
+        }
+    }
+    return p;
+}
+
+void countedFree(void* p) noexcept {
+    if (p != nullptr) {
+        gLiveBytes -= malloc_usable_size(p);
+        std::free(p);
+    }
 }
 
 void* countedOrThrow(std::size_t size) {
@@ -35,6 +53,18 @@ void limit_allocation_size(std::size_t bytes) {
     gLargestAllocation = bytes;
 }
 
+std::size_t live_allocation_bytes() {
+    return gLiveBytes.load();
+}
+
+std::size_t peak_allocation_bytes() {
+    return gPeakBytes.load();
+}
+
+void reset_peak_allocation_bytes() {
+    gPeakBytes = gLiveBytes.load();
+}
+
 void* operator new(std::size_t size) {
     return countedOrThrow(size);
 }
@@ -48,14 +78,14 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     return countedAllocation(size);
 }
 void operator delete(void* p) noexcept {
-    std::free(p);
+    countedFree(p);
 }
 void operator delete[](void* p) noexcept {
-    std::free(p);
+    countedFree(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
+    countedFree(p);
 }
 void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
+    countedFree(p);
 }

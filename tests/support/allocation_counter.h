@@ -14,4 +14,10 @@ long allocation_count();
 // std::bad_alloc); 0 lifts the limit.
 void limit_allocation_size(std::size_t bytes);
 
+// Bytes that global operator new's allocations hold now, and the most they held at once since the
+// last reset_peak_allocation_bytes(), each as the allocator counts them (its rounding included).
+std::size_t live_allocation_bytes();
+std::size_t peak_allocation_bytes();
+void reset_peak_allocation_bytes();
+
 #endif

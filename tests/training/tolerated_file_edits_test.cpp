@@ -101,6 +101,12 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      {{"trait_mutation_threshold", "\xef\xbb\xbftrait_mutation_threshold"}},
                      {}},
+        // One byte of a UTF-16 mark alone is no mark: it is skipped with the name, as a mark is.
+        FileEditCase{"LoneFeByteOnTheFirstName",
+                     "tarvo_params.ne",
+                     {},
+                     {{"trait_mutation_threshold", "\xfetrait_mutation_threshold"}},
+                     {}},
         // Words the engine's reader skips: a comment's, numbers included, and a word alone
         // before an entry or before genomeend. Nothing after genomeend's id is read.
         FileEditCase{"WordsTheReaderSkips",

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -144,10 +145,12 @@ INSTANTIATE_TEST_SUITE_P(
                        "the whole number is out of range (-2147483648 to 2147483647)"},
         BrokenFileCase{"NumberTooLarge", "params_number_out_of_range.ne", nullptr,
                        "ERROR: tarvo_params.ne has no valid value 5 (weight_mutation_power), on "
-                       "line 5: the number is out of range (-1.79769e+308 to 1.79769e+308)"},
-        BrokenFileCase{"NumberTooSmall", "params_negative_number_out_of_range.ne", nullptr,
-                       "ERROR: tarvo_params.ne has no valid value 11 (youth_boost), on line 11: "
-                       "the number is out of range (-1.79769e+308 to 1.79769e+308)"},
+                       "line 5: the number is out of range (-1.7976931348623157e+308 to "
+                       "1.7976931348623157e+308)"},
+        BrokenFileCase{
+            "NumberTooSmall", "params_negative_number_out_of_range.ne", nullptr,
+            "ERROR: tarvo_params.ne has no valid value 11 (youth_boost), on line 11: "
+            "the number is out of range (-1.7976931348623157e+308 to 1.7976931348623157e+308)"},
         BrokenFileCase{"EmptyGenome", nullptr, "genome_empty",
                        "ERROR: genes/tarvo_start_genes is empty"},
         BrokenFileCase{"NoGenomeStart", nullptr, "genome_no_start",
@@ -170,7 +173,6 @@ INSTANTIATE_TEST_SUITE_P(
                        "ERROR: genes/tarvo_start_genes has gene entries 3 and 14, on lines 18 and "
                        "29 (innovation numbers 3 and 14) that both join node 1 to node 5 as "
                        "non-recurrent links"},
-        // Recurrent values 1 and 2 are both recurrent to the reader.
         BrokenFileCase{"DuplicateRecurrentLinks", nullptr, "genome_duplicate_recurrent_links",
                        "ERROR: genes/tarvo_start_genes has gene entries 13 and 15, on lines 28 "
                        "and 30 (innovation numbers 13 and 15) that both join node 13 to node 3 "
@@ -221,10 +223,10 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFileCase{"EnabledFlagOutOfRange", nullptr, "genome_enabled_flag_out_of_range",
                        "ERROR: genes/tarvo_start_genes has no valid gene entry 3, on line 18: the "
                        "enabled flag is out of range (0 to 1)"},
-        BrokenFileCase{"TraitParameterBeyondDouble", nullptr,
-                       "genome_trait_parameter_beyond_double",
-                       "ERROR: genes/tarvo_start_genes has no valid trait entry 1, on line 2: the "
-                       "parameter 2 is out of range (-1.79769e+308 to 1.79769e+308)"}),
+        BrokenFileCase{
+            "TraitParameterBeyondDouble", nullptr, "genome_trait_parameter_beyond_double",
+            "ERROR: genes/tarvo_start_genes has no valid trait entry 1, on line 2: the "
+            "parameter 2 is out of range (-1.7976931348623157e+308 to 1.7976931348623157e+308)"}),
     [](const ::testing::TestParamInfo<BrokenFileCase>& info) { return info.param.name; });
 
 // Ids that no entry before defines, and numbers that are no finite numbers, named by entry, line
@@ -280,6 +282,21 @@ std::string editedStartGenome(const std::map<int, std::string>& replacements) {
     return text.str();
 }
 
+// Replacements that delete the lines from first to last, every step-th.
+std::map<int, std::string> deletedLines(int first, int last, int step) {
+    std::map<int, std::string> deleted;
+    for (int line = first; line <= last; line += step) {
+        deleted[line] = "";
+    }
+    return deleted;
+}
+
+// The repository's start genome has the trait on line 2, node k (1 to 15 sensors, 16 to 26
+// outputs) on line k + 2, and the gene with innovation number i (from sensor (i - 1) % 15 + 1 to
+// output (i - 1) / 15 + 16) on line i + 28.
+constexpr int kFirstGeneLine = 29;
+constexpr int kLastGeneLine = 193;
+
 struct EditedGenomeCase {
     const char* name;
     std::map<int, std::string> replacements;
@@ -318,6 +335,10 @@ INSTANTIATE_TEST_SUITE_P(
                          "its out node 99 is not defined by a node entry before it"},
         EditedGenomeCase{"NodeRenumberedOntoTheOneBefore",
                          {{27, "node 24 0 0 2"}},
+                         "ERROR: genes/tarvo_start_genes has no valid node entry 25, on line 27: "
+                         "its node id 24 is already defined by node entry 24, on line 26"},
+        EditedGenomeCase{"NodeRenumberedPastTheLast",
+                         {{27, "node 27 0 0 2"}},
                          "ERROR: genes/tarvo_start_genes has no valid gene entry 136, on line 164: "
                          "its out node 25 is not defined by a node entry before it"},
         EditedGenomeCase{
@@ -475,8 +496,184 @@ INSTANTIATE_TEST_SUITE_P(
         EditedGenomeCase{"PartOfAByteOrderMark",
                          {{1, "\xef\xbbgenomestart 1"}},
                          "ERROR: genes/tarvo_start_genes does not begin with genomestart and a "
-                         "genome id"}),
+                         "genome id"},
+        // A UTF-16 mark takes both bytes: one alone, before ordinary text, is no mark.
+        EditedGenomeCase{"LoneFfByteBeforeGenomeStart",
+                         {{1, "\xffgenomestart 1"}},
+                         "ERROR: genes/tarvo_start_genes does not begin with genomestart and a "
+                         "genome id"},
+        EditedGenomeCase{"LoneFeByteBeforeGenomeStart",
+                         {{1, "\xfegenomestart 1"}},
+                         "ERROR: genes/tarvo_start_genes does not begin with genomestart and a "
+                         "genome id"},
+        // A word skipped before an entry that was read is not the word before later numbers.
+        EditedGenomeCase{"NumberAfterTheLastGeneAndAWordBeforeANode",
+                         {{22, "output node 20 0 0 2"}, {193, "gene 1 15 26 0 0 165 0 1 1"}},
+                         "ERROR: genes/tarvo_start_genes has a number without an entry word "
+                         "(genomeend, trait, node, gene or /* ... */) before it, on line 193: "
+                         "\"1\""}),
     [](const ::testing::TestParamInfo<EditedGenomeCase>& info) { return info.param.name; });
+
+// Genomes that the engine would read in full and then evolve into corrupt ones: ids that new
+// nodes and genes would take again, sensors and outputs that children would lose, and nodes
+// whose type and placement shift the body's values onto other inputs.
+INSTANTIATE_TEST_SUITE_P(
+    Structure, EditedStartGenomeTest,
+    ::testing::Values(
+        EditedGenomeCase{
+            "LastGeneMovedToTheFront",
+            {{kFirstGeneLine, "gene 1 15 26 0 0 165 0 1\ngene 1 1 16 0 0 1 0 1"},
+             {kLastGeneLine, ""}},
+            "ERROR: genes/tarvo_start_genes has no valid gene entry 165, on line 193: its "
+            "innovation number 164 is below innovation number 165 of gene entry 1, on line 29, "
+            "but new genes are numbered on from the last gene entry's innovation number"},
+        EditedGenomeCase{"LastNodeMovedToTheFront",
+                         {{3, "node 26 0 0 2\nnode 1 0 1 1"}, {28, ""}},
+                         "ERROR: genes/tarvo_start_genes has no valid node entry 26, on line 28: "
+                         "its node id 25 is below node id 26 of node entry 1, on line 3, but new "
+                         "nodes are numbered on from the last node entry's node id"},
+        EditedGenomeCase{"InnovationNumberTwice",
+                         {{31, "gene 1 3 16 0 0 2 0 1"}},
+                         "ERROR: genes/tarvo_start_genes has no valid gene entry 3, on line 31: "
+                         "its innovation number 2 is already held by gene entry 2, on line 30"},
+        // Equal to the engine, though written otherwise.
+        EditedGenomeCase{"InnovationNumberTwiceInAnotherSpelling",
+                         {{31, "gene 1 3 16 0 0 0.2e1 0 1"}},
+                         "ERROR: genes/tarvo_start_genes has no valid gene entry 3, on line 31: "
+                         "its innovation number 2 is already held by gene entry 2, on line 30"},
+        EditedGenomeCase{"FirstNodeIdTwice",
+                         {{4, "node 1 0 1 1"}},
+                         "ERROR: genes/tarvo_start_genes has no valid node entry 2, on line 4: "
+                         "its node id 1 is already defined by node entry 1, on line 3"},
+        EditedGenomeCase{"TraitIdTwice",
+                         {{2, "trait 1 0.1 0 0 0 0 0 0 0\ntrait 1 0.5 0 0 0 0 0 0 0"}},
+                         "ERROR: genes/tarvo_start_genes has no valid trait entry 2, on line 3: "
+                         "its trait id 1 is already defined by trait entry 1, on line 2"},
+        EditedGenomeCase{"GenesIntoTheLastOutputDeleted",
+                         deletedLines(kLastGeneLine - 14, kLastGeneLine, 1),
+                         "ERROR: genes/tarvo_start_genes has no valid node entry 26, on line 28: "
+                         "no gene entry joins this output, and a child of a mating keeps only the "
+                         "nodes its genes join"},
+        EditedGenomeCase{"GenesOutOfTheFirstSensorDeleted",
+                         deletedLines(kFirstGeneLine, kLastGeneLine, 15),
+                         "ERROR: genes/tarvo_start_genes has no valid node entry 1, on line 3: no "
+                         "gene entry joins this sensor, and a child of a mating keeps only the "
+                         "nodes its genes join"},
+        EditedGenomeCase{"SensorPlacedHidden",
+                         {{3, "node 1 0 1 0"}},
+                         "ERROR: genes/tarvo_start_genes has no valid node entry 1, on line 3: the "
+                         "placement 0 HIDDEN does not fit the type 1 SENSOR, which is placed as 1 "
+                         "INPUT or 3 BIAS"},
+        EditedGenomeCase{"SensorPlacedAsAnOutput",
+                         {{28, "node 26 0 1 2"}},
+                         "ERROR: genes/tarvo_start_genes has no valid node entry 26, on line 28: "
+                         "the placement 2 OUTPUT does not fit the type 1 SENSOR, which is placed "
+                         "as 1 INPUT or 3 BIAS"},
+        EditedGenomeCase{"NeuronPlacedAsAnInput",
+                         {{3, "node 1 0 0 1"}},
+                         "ERROR: genes/tarvo_start_genes has no valid node entry 1, on line 3: the "
+                         "placement 1 INPUT does not fit the type 0 NEURON, which is placed as 0 "
+                         "HIDDEN or 2 OUTPUT"},
+        EditedGenomeCase{"NeuronPlacedAsABias",
+                         {{17, "node 15 0 0 3"}},
+                         "ERROR: genes/tarvo_start_genes has no valid node entry 15, on line 17: "
+                         "the placement 3 BIAS does not fit the type 0 NEURON, which is placed as "
+                         "0 HIDDEN or 2 OUTPUT"},
+        EditedGenomeCase{"GeneIntoASensor",
+                         {{47, "gene 1 4 12 0 0 19 0 1"}},
+                         "ERROR: genes/tarvo_start_genes has no valid gene entry 19, on line 47: "
+                         "its out node 12 is a sensor, which no link leads into"},
+        // Taken as 0 or 1 alone, as the enabled flag is.
+        EditedGenomeCase{"RecurrentFlagTwo",
+                         {{31, "gene 1 3 16 0 2 3 0 1"}},
+                         "ERROR: genes/tarvo_start_genes has no valid gene entry 3, on line 31: "
+                         "the recurrent flag is out of range (0 to 1)"},
+        EditedGenomeCase{"RecurrentFlagMinusOne",
+                         {{31, "gene 1 3 16 0 -1 3 0 1"}},
+                         "ERROR: genes/tarvo_start_genes has no valid gene entry 3, on line 31: "
+                         "the recurrent flag is out of range (0 to 1)"},
+        EditedGenomeCase{"RecurrentFlagLargestInt",
+                         {{31, "gene 1 3 16 0 2147483647 3 0 1"}},
+                         "ERROR: genes/tarvo_start_genes has no valid gene entry 3, on line 31: "
+                         "the recurrent flag is out of range (0 to 1)"},
+        EditedGenomeCase{"RecurrentFlagWithAFraction",
+                         {{31, "gene 1 3 16 0 0.5 3 0 1"}},
+                         "ERROR: genes/tarvo_start_genes has a malformed gene entry 3, on line 31: "
+                         "the recurrent flag is not 0 or 1: \"0.5\""}),
+    [](const ::testing::TestParamInfo<EditedGenomeCase>& info) { return info.param.name; });
+
+struct AcceptedGenomeCase {
+    const char* name;
+    std::map<int, std::string> replacements;
+    const char* alert;  // the start of an alert that the engine prints about the genome, or null
+};
+
+void PrintTo(const AcceptedGenomeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// Standard input at its end while it lives: the engine's pause after an alert reads it.
+class EmptyStandardInput {
+  public:
+    EmptyStandardInput() : mBefore(std::cin.rdbuf(mEmpty.rdbuf())) {}
+    ~EmptyStandardInput() { std::cin.rdbuf(mBefore); }
+    EmptyStandardInput(const EmptyStandardInput&) = delete;
+    EmptyStandardInput& operator=(const EmptyStandardInput&) = delete;
+
+  private:
+    std::istringstream mEmpty;
+    std::streambuf* mBefore;
+};
+
+class AcceptedStartGenomeTest : public ::testing::TestWithParam<AcceptedGenomeCase> {};
+
+// Edits that leave every id, sensor and output where evolution needs them: the genome trains
+// through a generation of mated children.
+TEST_P(AcceptedStartGenomeTest, StartGenomeTrains) {
+    const AcceptedGenomeCase c = GetParam();
+    ScratchDirectory directory;
+    directory.copyDefaults();
+    const std::string genome = editedStartGenome(c.replacements);
+    ASSERT_NE(genome, editedStartGenome({}));
+    directory.writeFile("genes/tarvo_start_genes", genome);
+
+    TrainingRecord record;
+    {
+        const EmptyStandardInput noTyping;
+        record = runTraining(smallTraining(1, 2, 8), directory.path());
+    }
+
+    EXPECT_EQ(linesStartingWith(record.lines(), "ERROR: "), std::vector<std::string>{});
+    EXPECT_EQ(linesStartingWith(record.lines(), "End of Generation ").size(), 2u);
+    if (c.alert != nullptr) {
+        EXPECT_FALSE(linesStartingWith(record.lines(), c.alert).empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, AcceptedStartGenomeTest,
+    ::testing::Values(AcceptedGenomeCase{"HiddenNodeSplittingTheLastGene",
+                                         {{28, "node 26 0 0 2\nnode 27 0 0 0"},
+                                          {kLastGeneLine,
+                                           "gene 1 15 26 0 0 165 0 0\ngene 1 15 27 1 0 166 0 1\n"
+                                           "gene 1 27 26 0.5 0 167 0 1"}},
+                                         nullptr},
+                      // Unique ids and the largest last: the engine reports the order of every
+                      // copy, and new nodes still get ids of their own.
+                      AcceptedGenomeCase{"NodesOutOfIdOrder",
+                                         {{3, "node 2 0 1 1"}, {4, "node 1 0 1 1"}},
+                                         "ALERT: NODES OUT OF ORDER in GENOME START"},
+                      AcceptedGenomeCase{"SensorPlacedAsABias", {{17, "node 15 0 1 3"}}, nullptr},
+                      // A child keeps the nodes of the genes it inherits, enabled or not.
+                      AcceptedGenomeCase{"SensorJoinedByADisabledGeneAlone",
+                                         [] {
+                                             std::map<int, std::string> edits = deletedLines(
+                                                 kFirstGeneLine + 15, kLastGeneLine, 15);
+                                             edits[kFirstGeneLine] = "gene 1 1 16 0 0 1 0 0";
+                                             return edits;
+                                         }(),
+                                         nullptr}),
+    [](const ::testing::TestParamInfo<AcceptedGenomeCase>& info) { return info.param.name; });
 
 // The repository's start genome with its last node (26) numbered node and its last gene's
 // innovation number (165) written as innovation; the genes that name node 26 follow it.
@@ -620,8 +817,8 @@ INSTANTIATE_TEST_SUITE_P(
                                       "params_huge_weight_mutation_power.ne", nullptr}),
     [](const ::testing::TestParamInfo<HugeNumbersCase>& info) { return info.param.name; });
 
-// What stands where a file should be.
-enum class Obstacle { kNothing, kDirectory, kFifo, kUnreadableFile };
+// What stands where a file should be, or, for kFileForFolder, where its folder should be.
+enum class Obstacle { kNothing, kDirectory, kFifo, kUnreadableFile, kFileForFolder };
 
 struct CannotOpenCase {
     const char* name;
@@ -644,6 +841,11 @@ TEST_P(CannotOpenTest, TrainingSaysWhereItLookedAndWhy) {
     directory.copyDefaults();
     const std::string path = directory.path() + "/" + c.file;
     std::remove(path.c_str());
+    if (c.obstacle == Obstacle::kFileForFolder) {
+        const std::string folder = std::filesystem::path(c.file).parent_path().string();
+        std::filesystem::remove_all(directory.path() + "/" + folder);
+        directory.writeFile(folder, "a file where the folder should be");
+    }
     std::unique_ptr<special_files::SpecialFile> special;
     if (c.obstacle == Obstacle::kDirectory || c.obstacle == Obstacle::kFifo) {
         special = std::make_unique<special_files::SpecialFile>(c.obstacle == Obstacle::kDirectory
@@ -703,7 +905,9 @@ INSTANTIATE_TEST_SUITE_P(
         CannotOpenCase{"GenomeFifo", "genes/tarvo_start_genes", Obstacle::kFifo,
                        "is not a regular file"},
         CannotOpenCase{"UnreadableGenome", "genes/tarvo_start_genes", Obstacle::kUnreadableFile,
-                       "Permission denied"}),
+                       "Permission denied"},
+        CannotOpenCase{"GenomeFolderIsAFile", "genes/tarvo_start_genes", Obstacle::kFileForFolder,
+                       "genes is not a folder"}),
     [](const ::testing::TestParamInfo<CannotOpenCase>& info) { return info.param.name; });
 
 // Changes the process's working directory while it lives.
