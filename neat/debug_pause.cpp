@@ -3,9 +3,7 @@
 #include <iostream>
 
 void debug_pause() {
+    // Nothing is read: the programs are trained from a window or a script, and a terminal left as
+    // standard input would hold the training until someone typed a number.
     std::cout.flush();
-    // A failed read (closed input, end of input, no number) returns at once and leaves the stream
-    // failed, so that later pauses do not wait either.
-    int discarded = 0;
-    std::cin >> discarded;
 }

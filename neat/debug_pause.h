@@ -1,5 +1,5 @@
-// The engine's debug pause: after an alert, waits for one integer on the standard input stream and
-// discards it. When standard input is closed, at its end or holds no number, it goes on at once.
+// The engine's debug pause after an alert: it shows what was printed at once and goes on. It reads
+// nothing from standard input, whatever that is connected to.
 #ifndef TARVO_NEAT_DEBUG_PAUSE_H
 #define TARVO_NEAT_DEBUG_PAUSE_H
 

@@ -37,6 +37,7 @@ void closeEnds(int ends[2]) {
 struct ChildPlan {
     char* const* arguments;
     const char* directory;  // null: stay
+    int input;              // the standard input, or -1 for /dev/null
     int pipe;               // write end of the output pipe, or -1
     ChildOptions::Stream output;
     ChildOptions::Stream errors;
@@ -98,7 +99,7 @@ void moveTo(int fd, int target, int report) {
                : stream == ChildOptions::Stream::Discard ? nothing
                                                          : -1;
     };
-    moveTo(nothing, STDIN_FILENO, plan.report);
+    moveTo(plan.input >= 0 ? plan.input : nothing, STDIN_FILENO, plan.report);
     moveTo(target(plan.output), STDOUT_FILENO, plan.report);
     moveTo(target(plan.errors), STDERR_FILENO, plan.report);
     if (plan.directory != nullptr && chdir(plan.directory) != 0) {
@@ -176,10 +177,11 @@ void ChildProcess::start(const std::vector<std::string>& command, const ChildOpt
         return;
     }
     const ChildPlan plan = {
-        arguments.data(),    options.directory.empty() ? nullptr : options.directory.c_str(),
-        output[1],           options.output,
-        options.errors,      report[1],
-        options.deathSignal, getpid()};
+        arguments.data(), options.directory.empty() ? nullptr : options.directory.c_str(),
+        options.input,    output[1],
+        options.output,   options.errors,
+        report[1],        options.deathSignal,
+        getpid()};
     const pid_t pid = mCalls.fork();
     if (pid == 0) {
         runChild(plan);

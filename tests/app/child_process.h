@@ -25,7 +25,7 @@ struct ProcessCalls {
 };
 
 struct ChildOptions {
-    // Where one of the child's streams goes; its input is always /dev/null.
+    // Where one of the child's output streams goes.
     enum class Stream {
         Pipe,     // through one pipe (the same for both streams) to the test
         Test,     // to the test's own stream
@@ -33,6 +33,8 @@ struct ChildOptions {
     };
     Stream output = Stream::Pipe;
     Stream errors = Stream::Pipe;
+    // A descriptor of the test's that the child reads as its standard input; -1: /dev/null.
+    int input = -1;
     // The child's working directory; empty: the test's.
     std::string directory;
     // Sent to the child when the thread that started it ends, whatever way the test ends; 0: none.

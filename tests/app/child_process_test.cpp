@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "child_process.h"
+#include "tests/support/pseudo_terminal.h"
 
 using namespace guitest;
 using namespace std::chrono_literals;
@@ -240,6 +241,40 @@ TEST(ChildProcessTest, RunsAProgramToItsEndWithItsOutputAndStatus) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 15s) << "it was not killed at the end";
     EXPECT_EQ(runToEnd({findProgram("sh"), "-c", "echo found"}, output, 30s), 0);
     EXPECT_EQ(output, "found\n");
+}
+
+TEST(ChildProcessTest, ChildReadsTheDescriptorItIsGivenAsItsStandardInput) {
+    pseudo_terminal::PseudoTerminal terminal;
+    ASSERT_TRUE(terminal.opened()) << terminal.problem();
+    int typed[2] = {-1, -1};
+    ASSERT_EQ(pipe2(typed, O_CLOEXEC), 0);
+    const std::string line = "typed\n";
+    ASSERT_EQ(write(typed[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    close(typed[1]);
+    const struct {
+        const char* what;
+        int input;
+        const char* output;
+    } cases[] = {
+        {"none given", -1, "no input\n"},
+        {"a pipe", typed[0], "typed\n"},
+        // Read from, it would wait for a keyboard.
+        {"a terminal", terminal.terminal(), "a terminal\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChildOptions options;
+        options.input = c.input;
+        ChildProcess child({"/bin/sh", "-c",
+                            "if [ -t 0 ]; then echo a terminal; elif read line; then echo $line; "
+                            "else echo no input; fi"},
+                           options);
+        ASSERT_TRUE(child.started());
+        std::string output;
+        EXPECT_EQ(child.wait(output, 30s), 0);
+        EXPECT_EQ(output, c.output);
+    }
+    close(typed[0]);
 }
 
 // The signal masks of /proc/PID/status ("SigIgn", "SigBlk"), or an empty string.

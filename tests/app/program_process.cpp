@@ -12,15 +12,17 @@ namespace guitest {
 
 using namespace std::chrono_literals;
 
-Program startProgram(const std::string& path, const std::string& directory, bool withErrors) {
-    return startProgram(std::vector<std::string>{path}, directory, withErrors);
+Program startProgram(const std::string& path, const std::string& directory, bool withErrors,
+                     int input) {
+    return startProgram(std::vector<std::string>{path}, directory, withErrors, input);
 }
 
 Program startProgram(const std::vector<std::string>& command, const std::string& directory,
-                     bool withErrors) {
+                     bool withErrors, int input) {
     ChildOptions options;
     options.errors = withErrors ? ChildOptions::Stream::Pipe : ChildOptions::Stream::Test;
     options.directory = directory;
+    options.input = input;
     Program program;
     program.process = std::make_shared<ChildProcess>(command, options);
     if (program.process->started()) {

@@ -21,12 +21,13 @@ struct Program {
 };
 
 // Starts the program at `path` in `directory`. With `withErrors`, its standard error comes through
-// the same pipe as its output; otherwise it goes to the test's own.
-Program startProgram(const std::string& path, const std::string& directory,
-                     bool withErrors = false);
+// the same pipe as its output; otherwise it goes to the test's own. Its standard input is `input`,
+// a descriptor of the caller's, or /dev/null for -1.
+Program startProgram(const std::string& path, const std::string& directory, bool withErrors = false,
+                     int input = -1);
 // The same for a command line, whose first word is the program's path.
 Program startProgram(const std::vector<std::string>& command, const std::string& directory,
-                     bool withErrors = false);
+                     bool withErrors = false, int input = -1);
 // Reads what the program wrote so far; waits for its end up to `timeout`. Answers its exit status,
 // 128 + the signal that ended it, or -1 while it runs.
 int waitForEnd(const Program& program, std::string& output, std::chrono::milliseconds timeout);

@@ -1,6 +1,6 @@
 // The real program, started as its own process on the display: closed in the middle of a
 // training through File > Exit, it ends at once and cleanly; Ctrl+C and kill end it while its
-// visualization window is open.
+// visualization window is open; started from a terminal, it trains past the engine's alerts.
 #include <signal.h>
 #include <unistd.h>
 
@@ -16,6 +16,10 @@
 #include "gui_test_support.h"
 #include "main_panel_fixture.h"
 #include "program_process.h"
+#include "tests/support/pseudo_terminal.h"
+
+// Last: GTK's headers would clash with wx's above.
+#include <gtk/gtk.h>
 
 using namespace guitest;
 
@@ -198,5 +202,107 @@ TEST_F(ProgramProcessTest, CtrlCAndKillEndTheProgramWhileTheVisualizationWindowI
         ASSERT_TRUE(visual) << "the click on Visual Mode opened no window; the output:\n" << output;
         EXPECT_EQ(status, 128 + c.signal) << "not ended by the signal";
     }
+#endif
+}
+
+namespace {
+
+// The text of another program's log, as a user copies it: a click into the log, Ctrl+A, Ctrl+C,
+// and the clipboard read back.
+class CopiedLog {
+  public:
+    explicit CopiedLog(const wxPoint& inside) : mInside(inside) {}
+
+    std::string copy() {
+        wxUIActionSimulator user;
+        user.MouseMove(mInside);
+        pump(50ms);
+        user.MouseClick();
+        user.Char('a', wxMOD_CONTROL);
+        user.Char('c', wxMOD_CONTROL);
+        pump(200ms);
+        // Waits for the program's answer, handling the toolkit's events meanwhile.
+        gchar* copied = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+        mText = copied != nullptr ? copied : "";
+        g_free(copied);
+        return mText;
+    }
+    // Copies until the log holds `line` as a line of its own, up to `timeout`.
+    bool shows(const std::string& line, std::chrono::milliseconds timeout) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        do {
+            if (("\n" + copy()).find("\n" + line + "\n") != std::string::npos) {
+                return true;
+            }
+            pump(300ms);
+        } while (std::chrono::steady_clock::now() < end);
+        return false;
+    }
+    // What the last copy got.
+    const std::string& text() const { return mText; }
+
+  private:
+    wxPoint mInside;
+    std::string mText;
+};
+
+std::string lastLines(const std::string& text, std::size_t count) {
+    std::size_t at = text.size();
+    for (std::size_t found = 0; found <= count && at > 0; ++found) {
+        at = text.rfind('\n', at - 1);
+        if (at == std::string::npos) {
+            return text;
+        }
+    }
+    return text.substr(at + 1);
+}
+
+}  // namespace
+
+// Started from a shell, the program has the terminal as its standard input. Each copy of a start
+// genome whose node entries are out of order prints the engine's alert, and the training goes on:
+// nobody types into that terminal, and a window program takes nothing from it.
+TEST_F(ProgramProcessTest, TrainingStartedFromATerminalGoesOnPastTheAlertsToItsEnd) {
+#ifndef TARVO_PROGRAM
+    GTEST_SKIP() << "the program is not built";
+#else
+    const wxPoint beginCentre = centreOf(begin);
+    const wxPoint stopCentre = centreOf(stop);
+    const wxPoint logCentre = centreOf(panel->getLog());
+    closeMainFrameAndTraining(frame);
+    frame = nullptr;
+    ASSERT_TRUE(pumpUntil([] { return !xWindowExists("Tarvo"); }, 10s));
+    pseudo_terminal::PseudoTerminal terminal;
+    ASSERT_TRUE(terminal.opened()) << terminal.problem();
+    Program program =
+        startProgram(TARVO_PROGRAM, std::string(TARVO_TEST_DATA) + "/app/nodes-out-of-order", true,
+                     terminal.terminal());
+    ASSERT_GT(program.pid, 0);
+    CopiedLog log(logCentre);
+    const bool ready =
+        pumpUntil([] { return xWindowExists("Tarvo"); }, 30s) && waitUntilIdle(program.pid, 30s);
+    const bool started =
+        ready && clickUntil(
+                     beginCentre, [&] { return log.shows("   Starting Training", 5s); }, 5);
+    // Generous: a generation of the default 64 organisms ends within seconds.
+    const bool generationEnded = started && log.shows("End of Generation 0", 60s);
+    const bool finished =
+        generationEnded &&
+        clickUntil(
+            stopCentre, [&] { return log.shows("   Finished Training", 20s); }, 3);
+    const std::string text = log.text();
+    signalProgram(program, SIGTERM);
+    std::string output;
+    if (waitForEnd(program, output, 30s) == -1) {
+        signalProgram(program, SIGKILL);
+        waitForEnd(program, output, 5s);
+    }
+    close(program.output);
+    ASSERT_TRUE(ready) << "the program did not start; its output:\n" << output;
+    ASSERT_TRUE(started) << "the click on Begin Training started no training; the log:\n" << text;
+    ASSERT_TRUE(generationEnded) << "no generation ended; the log ends:\n" << lastLines(text, 5);
+    EXPECT_TRUE(finished) << "the training did not finish after the stop; the log ends:\n"
+                          << lastLines(text, 5);
+    EXPECT_NE(text.find("\nALERT: NODES OUT OF ORDER in GENOME START\n"), std::string::npos);
 #endif
 }

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 
 namespace fuzz {
 
@@ -57,18 +56,6 @@ std::string write_scratch_file(const std::string& name, const std::uint8_t* data
     }
     std::fclose(file);
     return path;
-}
-
-void disable_debug_pauses() {
-    static const bool done = [] {
-        // Both the C stream and the C++ one: a pause may read either.
-        if (!std::freopen("/dev/null", "r", stdin)) {
-            std::perror("/dev/null");
-        }
-        std::cin.setstate(std::ios::failbit);
-        return true;
-    }();
-    (void)done;
 }
 
 }  // namespace fuzz

@@ -1,5 +1,4 @@
-// Helpers shared by the fuzz harnesses: a scratch directory for readers that take a file name, and
-// an input that never blocks the engine's debug pauses.
+// Helpers shared by the fuzz harnesses: a scratch directory for readers that take a file name.
 #ifndef TARVO_TESTS_FUZZ_FUZZ_SUPPORT_H
 #define TARVO_TESTS_FUZZ_FUZZ_SUPPORT_H
 
@@ -14,10 +13,6 @@ const std::string& scratch_dir();
 
 // Writes the bytes to scratch_dir()/name, replacing the file, and returns its path.
 std::string write_scratch_file(const std::string& name, const std::uint8_t* data, std::size_t size);
-
-// Detaches the standard input from any terminal and fails the C++ input stream, once, so that the
-// engine's debug pauses (which read one integer) return at once instead of waiting on a terminal.
-void disable_debug_pauses();
 
 }  // namespace fuzz
 

@@ -10,7 +10,6 @@
 
 #include "neat/Genome.h"
 #include "neat/Network.h"
-#include "tests/fuzz/fuzz_support.h"
 
 namespace {
 
@@ -36,7 +35,6 @@ void check_round_trip(Genome& genome) {
 }  // namespace
 
 int fuzz_genome(const std::uint8_t* data, std::size_t size) {
-    fuzz::disable_debug_pauses();
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     std::string keyword;
     int id = 0;

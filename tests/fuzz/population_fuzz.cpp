@@ -21,7 +21,6 @@ void set_speciation_parameters() {
 }  // namespace
 
 int fuzz_population(const std::uint8_t* data, std::size_t size) {
-    fuzz::disable_debug_pauses();
     const std::string path = fuzz::write_scratch_file("population", data, size);
     set_speciation_parameters();
     Population population(path.c_str());

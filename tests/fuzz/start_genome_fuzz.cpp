@@ -75,7 +75,6 @@ void evaluate(Population& population) {
 }  // namespace
 
 int fuzz_start_genome(const std::uint8_t* data, std::size_t size) {
-    fuzz::disable_debug_pauses();
     const std::string path = fuzz::write_scratch_file("tarvo_start_genes", data, size);
     Genome* start = TrainingFiles::readStartGenome(path, "genes/tarvo_start_genes");
     if (!start) {
