@@ -619,12 +619,13 @@ TEST_P(HugeNumbersTest, TrainingRunsToItsEndTheSameEveryTime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, HugeNumbersTest,
-    ::testing::Values(HugeNumbersCase{"OpposedWeightsInTheStartGenome", nullptr,
-                                      "genome_opposed_huge_weights", 0},
-                      HugeNumbersCase{"HugeWeightMutationPower",
-                                      "params_huge_weight_mutation_power.ne", nullptr, 0},
-                      HugeNumbersCase{"SmallestStagnationAge", "params_smallest_stagnation_age.ne",
-                                      nullptr, 3}),
+    ::testing::Values(
+        HugeNumbersCase{"OpposedWeightsInTheStartGenome", nullptr, "genome_opposed_huge_weights",
+                        0},
+        HugeNumbersCase{"HugeWeightMutationPower", "params_huge_weight_mutation_power.ne", nullptr,
+                        0},
+        HugeNumbersCase{"LargestStagnationAge", "params_largest_stagnation_age.ne", nullptr, 0},
+        HugeNumbersCase{"SmallestStagnationAge", "params_smallest_stagnation_age.ne", nullptr, 3}),
     [](const ::testing::TestParamInfo<HugeNumbersCase>& info) { return info.param.name; });
 
 // What stands where a file should be.
