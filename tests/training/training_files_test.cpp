@@ -625,7 +625,9 @@ INSTANTIATE_TEST_SUITE_P(
         HugeNumbersCase{"HugeWeightMutationPower", "params_huge_weight_mutation_power.ne", nullptr,
                         0},
         HugeNumbersCase{"LargestStagnationAge", "params_largest_stagnation_age.ne", nullptr, 0},
-        HugeNumbersCase{"SmallestStagnationAge", "params_smallest_stagnation_age.ne", nullptr, 3}),
+        HugeNumbersCase{"SmallestStagnationAge", "params_smallest_stagnation_age.ne", nullptr, 3},
+        HugeNumbersCase{"TraitIdsAtTheEndsOfTheIntRange", nullptr, "genome_trait_ids_at_int_ends",
+                        0}),
     [](const ::testing::TestParamInfo<HugeNumbersCase>& info) { return info.param.name; });
 
 // What stands where a file should be.
