@@ -192,12 +192,13 @@ class ChildBuilder {
 
     Trait* first_trait() const { return traits.empty() ? nullptr : traits.front(); }
 
-    // Trait ids run consecutively from the first trait, so an id names a position.
+    // Trait ids run consecutively from the first trait, so an id names a position. The difference
+    // of two ids at opposite ends of the int range needs a wider type.
     Trait* child_trait(int trait_id) const {
-        const int position = trait_id - first_trait_id;
-        if (position < 0 || position >= static_cast<int>(traits.size()))
+        const long long position = static_cast<long long>(trait_id) - first_trait_id;
+        if (position < 0 || position >= static_cast<long long>(traits.size()))
             return first_trait();
-        return traits[position];
+        return traits[static_cast<std::size_t>(position)];
     }
 
     Node* child_node(const Node* parent_node) {

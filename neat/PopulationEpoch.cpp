@@ -53,7 +53,8 @@ bool Population::epoch(int generation_number) {
     const int best_species_id = sorted.front()->species_id;
     print_species_and_record(sorted);
 
-    if (generations_since_record >= stagnation_age + 5) {
+    // Widened, so that a stagnation age near the largest int means never rather than always.
+    if (generations_since_record >= static_cast<long long>(stagnation_age) + 5) {
         perform_delta_coding(sorted);
     } else if (babies_stolen > 0) {
         steal_babies(sorted);

@@ -73,7 +73,9 @@ double Species::compute_max_fitness() {
 void Species::adjust_fitness() {
     if (organisms.empty())
         return;
-    int age_debt = (age - age_of_last_improvement + 1) - stagnation_age;
+    // Widened: a stagnation age at either end of the int range must not wrap the debt's sign.
+    long long age_debt =
+        (static_cast<long long>(age) - age_of_last_improvement + 1) - stagnation_age;
     if (age_debt == 0)
         age_debt = 1;
     const double size = static_cast<double>(organisms.size());

@@ -248,6 +248,34 @@ TEST_F(Mating, ChildGenesAndNodesPointToTheChildsTraitsByPosition) {
     EXPECT_EQ(lone->nodes[2]->trait, lone->traits[1]);
 }
 
+// The first parent's trait ids name positions counted from its first trait; an id outside them,
+// also one an int's range away, gives the child's first trait.
+TEST_F(Mating, TraitIdsAtTheEndsOfTheIntRangeNameTheirPositionOrTheFirstTrait) {
+    constexpr int kLowest = std::numeric_limits<int>::min();
+    constexpr int kHighest = std::numeric_limits<int>::max();
+    struct Case {
+        int first_id;
+        int second_id;
+        std::size_t position;  // of the child trait that the second trait's gene and node get
+    };
+    for (const Case c :
+         {Case{1, 2, 1}, Case{kLowest, kLowest + 1, 1}, Case{kHighest - 1, kHighest, 1},
+          Case{1, kLowest, 0}, Case{-1, kHighest, 0}, Case{kHighest, kLowest, 0},
+          Case{kHighest, kLowest + 1, 0}, Case{kLowest, kHighest, 0}}) {
+        SCOPED_TRACE(::testing::Message() << c.first_id << " " << c.second_id);
+        // Gene 1 and its out node 4 carry the second trait.
+        auto a = genome_with({{1, 4, 1, 0.5, 0.0, true, 2}});
+        a->traits[0]->trait_id = c.first_id;
+        a->traits[1]->trait_id = c.second_id;
+        auto b = genome_with({{1, 4, 5}});
+        std::unique_ptr<Genome> child(a->mate_uniform(b.get(), 1, 2.0, 1.0));
+        ASSERT_EQ(child->genes.size(), 1u);
+        ASSERT_EQ(node_ids(*child), (std::vector<int>{1, 4}));
+        EXPECT_EQ(child->genes[0]->link->trait, child->traits[c.position]);
+        EXPECT_EQ(child->nodes[1]->trait, child->traits[c.position]);
+    }
+}
+
 TEST_F(Mating, RepeatedConnectionsAreLeftOut) {
     // 2 and 3 repeat 1 -> 4 (same direction; reverse direction, both forward); 4 is the loop
     // 4 -> 1 marked recurrent, which is a different connection.

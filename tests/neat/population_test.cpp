@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -147,6 +148,40 @@ TEST_F(PopulationTest, DeltaCodingRunsAfterTwentyGenerationsWithoutRecord) {
     for (const Organism* organism : population.organisms)
         EXPECT_FALSE(organism->mating_baby);
     EXPECT_TRUE(holds_invariants(population));
+}
+
+// Delta coding is due once the generations without a record reach the stagnation age + 5; that
+// limit lies beyond every count for a stagnation age near the largest int.
+TEST_F(PopulationTest, DeltaCodingWaitsForTheStagnationAgePlusFive) {
+    constexpr int kLowest = std::numeric_limits<int>::min();
+    constexpr int kHighest = std::numeric_limits<int>::max();
+    struct Case {
+        int stagnation_age;
+        int generations_since_record;  // before the epoch, which adds one
+        bool delta_coding;
+    };
+    for (const Case c :
+         {Case{15, 18, false}, Case{15, 19, true}, Case{-5, 0, true}, Case{kLowest, 0, true},
+          Case{kHighest - 5, kHighest - 2, false}, Case{kHighest - 5, kHighest - 1, true},
+          Case{kHighest - 4, kHighest - 1, false}, Case{kHighest - 4, 0, false},
+          Case{kHighest, 0, false}, Case{kHighest, kHighest - 1, false}}) {
+        SCOPED_TRACE(::testing::Message() << c.stagnation_age << " " << c.generations_since_record);
+        stagnation_age = c.stagnation_age;
+        std::unique_ptr<Genome> start(evolution_test::fully_connected(0, 3, 2));
+        compat_thresh = 1e9;
+        Population population(start.get(), 8);
+        population.record_fitness = 1000.0;
+        population.generations_since_record = c.generations_since_record;
+        evolution_test::score(population);
+        const std::string text = run_epoch(population);
+        EXPECT_EQ(text.find("PERFORMING DELTA CODING\nhalf_pop4 pop_size-halfpop: 4\n") !=
+                      std::string::npos,
+                  c.delta_coding)
+            << text;
+        EXPECT_EQ(population.generations_since_record,
+                  c.delta_coding ? 0 : c.generations_since_record + 1);
+        EXPECT_EQ(population.organisms.size(), 8u);
+    }
 }
 
 TEST_F(PopulationTest, StolenBabiesGoFromOldWeakSpeciesToTheBest) {

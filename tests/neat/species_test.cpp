@@ -72,11 +72,18 @@ TEST_F(SpeciesFixture, ASingleMemberIsNeverEliminated) {
 }
 
 TEST_F(SpeciesFixture, StagnationPenaltyStartsWhenTheStagnationAgeIsReached) {
+    constexpr int kLowest = std::numeric_limits<int>::min();
+    constexpr int kHighest = std::numeric_limits<int>::max();
     struct Case {
-        int last_improvement;
+        int stagnation_age;
+        int last_improvement;  // of a species aged 20
         bool penalised;
     };
-    for (const Case c : {Case{6, true}, Case{7, false}}) {
+    for (const Case c : {Case{15, 6, true}, Case{15, 7, false}, Case{kLowest, 6, true},
+                         Case{kLowest + 1, 20, true}, Case{-1, 20, true}, Case{kHighest, 6, false},
+                         Case{kHighest, 20, false}}) {
+        SCOPED_TRACE(c.stagnation_age);
+        stagnation_age = c.stagnation_age;
         Species s(3);
         s.age = 20;
         s.age_of_last_improvement = c.last_improvement;

@@ -781,6 +781,7 @@ struct HugeNumbersCase {
     const char* name;
     const char* parameterFixture;  // null: the default file
     const char* genomeFixture;     // null: the default genome
+    int deltaCodings;              // "PERFORMING DELTA CODING" lines in the three generations
 };
 
 void PrintTo(const HugeNumbersCase& c, std::ostream* out) {
@@ -791,7 +792,9 @@ class HugeNumbersTest : public ::testing::TestWithParam<HugeNumbersCase> {};
 
 // Weights so large that a network's sum becomes inf - inf, written in the start genome or reached
 // by mutation: the hinge of an output that is no number gets no torque, which the physics engine
-// would abort on, and the training runs to its end, the same every time.
+// would abort on, and the training runs to its end, the same every time. So do whole numbers at
+// the ends of an int's range: the largest stagnation age never asks for delta coding, the
+// smallest asks for it in every generation.
 TEST_P(HugeNumbersTest, TrainingRunsToItsEndTheSameEveryTime) {
     const HugeNumbersCase c = GetParam();
     ScratchDirectory directory;
@@ -807,14 +810,21 @@ TEST_P(HugeNumbersTest, TrainingRunsToItsEndTheSameEveryTime) {
     ASSERT_FALSE(first.notifications.empty());
     EXPECT_EQ(first.notifications.back().first, NOTIFY_FINISHED);
     EXPECT_EQ(second.output, first.output);
+    EXPECT_EQ(linesStartingWith(first.lines(), "PERFORMING DELTA CODING").size(),
+              static_cast<std::size_t>(c.deltaCodings));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, HugeNumbersTest,
-    ::testing::Values(HugeNumbersCase{"OpposedWeightsInTheStartGenome", nullptr,
-                                      "genome_opposed_huge_weights"},
-                      HugeNumbersCase{"HugeWeightMutationPower",
-                                      "params_huge_weight_mutation_power.ne", nullptr}),
+    ::testing::Values(
+        HugeNumbersCase{"OpposedWeightsInTheStartGenome", nullptr, "genome_opposed_huge_weights",
+                        0},
+        HugeNumbersCase{"HugeWeightMutationPower", "params_huge_weight_mutation_power.ne", nullptr,
+                        0},
+        HugeNumbersCase{"LargestStagnationAge", "params_largest_stagnation_age.ne", nullptr, 0},
+        HugeNumbersCase{"SmallestStagnationAge", "params_smallest_stagnation_age.ne", nullptr, 3},
+        HugeNumbersCase{"TraitIdsAtTheEndsOfTheIntRange", nullptr, "genome_trait_ids_at_int_ends",
+                        0}),
     [](const ::testing::TestParamInfo<HugeNumbersCase>& info) { return info.param.name; });
 
 // What stands where a file should be, or, for kFileForFolder, where its folder should be.
