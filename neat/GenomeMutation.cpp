@@ -264,8 +264,9 @@ bool Genome::mutate_add_link(InnovationList& innovations, double& cur_innovation
     if (first == count || traits.empty())
         return false;
 
-    // The square of the node count, kept within an int for absurdly large genomes.
-    const int bound = count > 46340 ? std::numeric_limits<int>::max() : count * count;
+    // The square of the node count, kept below the largest int, where the walk's count stops, so
+    // that an absurdly large genome still has its loop detected.
+    const int bound = count > 46340 ? std::numeric_limits<int>::max() - 1 : count * count;
     const bool recurrent_only = random_uniform() < p_recurrent_only;
     Node* source = nullptr;
     Node* target = nullptr;

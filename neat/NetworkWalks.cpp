@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <iostream>
+#include <limits>
 
 #include "neat/Network.h"
 #include "neat/backward_walk.h"
@@ -42,8 +43,13 @@ bool Network::is_recurrent(Node* in, Node* out, int& count, int threshold) {
     std::vector<WalkFrame> stack;
     Node* visit = in;
     while (true) {
-        ++count;
-        if (count > threshold) {
+        // The count stops at the largest int, which is past any threshold add-link mutation
+        // passes: a walk round a loop of a huge genome goes on past the threshold for every link
+        // still pending.
+        const bool saturated = count == std::numeric_limits<int>::max();
+        if (!saturated)
+            ++count;
+        if (count > threshold || saturated) {
             std::cout << "returning false" << std::endl;
         } else if (visit == out) {
             return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -254,6 +255,23 @@ TEST(Recurrence, TestWalksBackThroughNonRecurrentLinksOnly) {
             << c.in << " -> " << c.out;
         EXPECT_EQ(capture.text(), c.printed) << c.in << " -> " << c.out;
     }
+}
+
+// Round a loop whose nodes each have a second link, every pending link is still visited past the
+// threshold; near the largest int the count must not wrap round and start the walk afresh.
+TEST(Recurrence, CountStopsAtTheLargestIntPastTheThreshold) {
+    // 2 <-> 3 in a loop, both also fed by sensor 1.
+    Built b(
+        "node 1 0 1 1 node 2 0 0 0 node 3 0 0 0 node 4 0 0 2 "
+        "gene 0 2 3 1 0 1 0 1 gene 0 1 3 1 0 2 0 1 gene 0 3 2 1 0 3 0 1 "
+        "gene 0 1 2 1 0 4 0 1 gene 0 3 4 1 0 5 0 1");
+    const int largest = std::numeric_limits<int>::max();
+    int count = largest - 3;
+    CoutCapture capture;
+    EXPECT_FALSE(b.net->is_recurrent(b.node(3), b.node(4), count, largest - 1));
+    EXPECT_EQ(count, largest);
+    // Node 3 again, then the sensor behind node 2 and the one behind the first node 3.
+    EXPECT_EQ(capture.text(), "returning false\nreturning false\nreturning false\n");
 }
 
 TEST(Walks, CountsDepthAndCollectionFollowTheLinksBackFromTheOutputs) {
