@@ -1,7 +1,6 @@
 // The headless training started with a terminal as its standard input, as from a shell: the
 // engine's alerts are printed and the training goes on to its end, whether or not anyone types.
 #include <chrono>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +8,7 @@
 
 #include "tests/app/child_process.h"
 #include "tests/support/pseudo_terminal.h"
+#include "tests/training/training_test_support.h"
 
 using namespace std::chrono_literals;
 
@@ -16,15 +16,6 @@ namespace {
 
 // The training ends in about a second; one that waits on the terminal never does.
 constexpr auto kTrainingTime = 60s;
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 TEST(TerminalInput, TrainingWithNodesOutOfOrderPrintsTheAlertForEveryOrganismAndEnds) {
     pseudo_terminal::PseudoTerminal terminal;
@@ -41,13 +32,8 @@ TEST(TerminalInput, TrainingWithNodesOutOfOrderPrintsTheAlertForEveryOrganismAnd
                           << output.substr(output.size() > 2000 ? output.size() - 2000 : 0);
     EXPECT_EQ(status, 0);
 
-    const std::vector<std::string> lines = linesOf(output);
-    std::vector<std::string> alerts;
-    for (const std::string& line : lines) {
-        if (line.rfind("ALERT", 0) == 0) {
-            alerts.push_back(line);
-        }
-    }
+    const std::vector<std::string> lines = training_test::TrainingRecord{output, {}}.lines();
+    const std::vector<std::string> alerts = training_test::linesStartingWith(lines, "ALERT");
     // Each organism of the first generation is a copy of the start genome and fails the check.
     EXPECT_EQ(alerts, std::vector<std::string>(8, "ALERT: NODES OUT OF ORDER in GENOME START"));
     ASSERT_GE(lines.size(), 2u);
