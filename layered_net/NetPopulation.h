@@ -4,12 +4,14 @@
 
 #include <list>
 
+#include "common/BrainShape.h"
+
 class LayeredNet;
 
 // Shape of every network of a population: the human's sensors in, its hinge torques out.
-inline constexpr int NET_NUM_INPUTS = 15;
+inline constexpr int NET_NUM_INPUTS = brain::NUM_INPUTS;
 inline constexpr int NET_HIDDEN_SPEC[] = {2, 5, 5};
-inline constexpr int NET_NUM_OUTPUTS = 11;
+inline constexpr int NET_NUM_OUTPUTS = brain::NUM_OUTPUTS;
 
 // Best first: true when b's score is less than a's; false when either score is not a number.
 bool netFitnessGreater(const LayeredNet* a, const LayeredNet* b);

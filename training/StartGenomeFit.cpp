@@ -8,10 +8,10 @@
 #include <tuple>
 #include <utility>
 
+#include "common/BrainShape.h"
 #include "neat/Gene.h"
 #include "neat/Genome.h"
 #include "neat/Node.h"
-#include "training/TrainingFiles.h"
 
 namespace filecheck {
 
@@ -131,13 +131,13 @@ std::string findMisfit(const Genome& genome, const std::vector<EntryPlace>& node
         sensors += node->type == SENSOR ? 1 : 0;
         outputs += node->placement == OUTPUT ? 1 : 0;
     }
-    if (sensors > TrainingFiles::MAX_START_SENSORS) {
+    if (sensors > brain::NUM_INPUTS) {
         return "has " + std::to_string(sensors) + " sensor nodes; the body supplies only " +
-               std::to_string(TrainingFiles::MAX_START_SENSORS);
+               std::to_string(brain::NUM_INPUTS);
     }
-    if (outputs != TrainingFiles::REQUIRED_START_OUTPUTS) {
+    if (outputs != brain::NUM_OUTPUTS) {
         return "has " + std::to_string(outputs) + " output nodes; the body needs exactly " +
-               std::to_string(TrainingFiles::REQUIRED_START_OUTPUTS);
+               std::to_string(brain::NUM_OUTPUTS);
     }
     const std::string numbering = findNumberingMisfit(genome, nodes, genes);
     return numbering.empty() ? findUnjoinedNode(genome, nodes) : numbering;

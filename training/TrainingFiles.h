@@ -11,10 +11,6 @@ class Genome;
 
 class TrainingFiles {
   public:
-    // What the body supplies to and reads from its brain.
-    static constexpr int MAX_START_SENSORS = 15;
-    static constexpr int REQUIRED_START_OUTPUTS = 11;
-
     // Both report under displayName, the file's path relative to the folder it is looked for in
     // (the name a user knows it by), and tell that folder when the file cannot be opened.
 

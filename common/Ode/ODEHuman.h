@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "common/BrainShape.h"
 #include "common/BuildConfig.h"
 #include "common/Ode/ODEBox.h"
 #include "common/Ode/ODEObject.h"
@@ -17,8 +18,8 @@ class ODEHuman : public ODEObject {
   public:
     static constexpr int NUM_PARTS = 12;
     static constexpr int NUM_HINGES = 11;
-    static constexpr int NUM_BRAIN_INPUTS = 15;
-    static constexpr int NUM_BRAIN_OUTPUTS = 11;
+    static constexpr int NUM_BRAIN_INPUTS = brain::NUM_INPUTS;
+    static constexpr int NUM_BRAIN_OUTPUTS = brain::NUM_OUTPUTS;
 
     // Builds the figure in its rest pose with the torso centre at (x, y, z). With models, every
     // box is sized from its mesh in "./data" and the scale applies to the head only.
