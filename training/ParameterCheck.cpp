@@ -6,7 +6,11 @@
 
 #include "common/files/PrintableText.h"
 #include "neat/neat_params.h"
-#include "training/FileText.h"
+#include "training/ByteOrderMarks.h"
+#include "training/ExactNumber.h"
+#include "training/HeldText.h"
+#include "training/LineCounter.h"
+#include "training/WordStatus.h"
 
 namespace filecheck {
 

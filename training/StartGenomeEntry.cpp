@@ -1,16 +1,14 @@
 #include "training/StartGenomeEntry.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
-
 namespace filecheck {
 
-bool spellsNonFinite(const std::string& word) {
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod(word.c_str(), &end);
-    return !word.empty() && *end == '\0' && !std::isfinite(value) && errno != ERANGE;
+std::string EntryPlace::named() const {
+    const std::string numbered = number == 0 ? "" : " " + std::to_string(number);
+    return std::string(kind) + " entry" + numbered + ", on line " + std::to_string(line);
+}
+
+std::string invalidEntry(const EntryPlace& place, const std::string& why) {
+    return "has no valid " + place.named() + ": " + why;
 }
 
 }  // namespace filecheck

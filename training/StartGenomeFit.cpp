@@ -12,6 +12,7 @@
 #include "neat/Gene.h"
 #include "neat/Genome.h"
 #include "neat/Node.h"
+#include "training/ExactNumber.h"
 
 namespace filecheck {
 

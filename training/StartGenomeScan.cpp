@@ -8,7 +8,12 @@
 
 #include "common/files/PrintableText.h"
 #include "neat/Node.h"
-#include "training/FileText.h"
+#include "training/ByteOrderMarks.h"
+#include "training/EntryReader.h"
+#include "training/ExactNumber.h"
+#include "training/HeldText.h"
+#include "training/LineCounter.h"
+#include "training/WordStatus.h"
 
 namespace filecheck {
 

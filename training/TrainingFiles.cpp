@@ -10,7 +10,7 @@
 #include "common/files/InputFile.h"
 #include "common/files/PrintableText.h"
 #include "neat/Genome.h"
-#include "training/FileText.h"
+#include "training/HeldText.h"
 #include "training/ParameterCheck.h"
 #include "training/StartGenomeFit.h"
 #include "training/StartGenomeScan.h"

@@ -1,39 +1,9 @@
-#include "training/FileText.h"
+#include "training/HeldText.h"
 
-#include <cstring>
 #include <new>
 #include <stdexcept>
 
 namespace filecheck {
-
-const char kByteOrderMark[] = "\xef\xbb\xbf";
-
-std::string utf16Problem(const std::string& text) {
-    static const char* const kMarks[][2] = {{"\xff\xfe", "FF FE"}, {"\xfe\xff", "FE FF"}};
-    for (const auto& mark : kMarks) {
-        if (text.compare(0, 2, mark[0]) == 0) {
-            return std::string("is UTF-16 text (it begins with the byte order mark ") + mark[1] +
-                   "); save it as UTF-8";
-        }
-    }
-    return "";
-}
-
-std::string exactNumber(double value) {
-    std::ostringstream text;
-    for (int digits = 6; digits <= std::numeric_limits<double>::max_digits10; ++digits) {
-        text.str("");
-        text.precision(digits);
-        text << value;
-        // A number written beyond the largest double does not read back at all.
-        std::istringstream written(text.str());
-        double back = 0.0;
-        if ((written >> back) && back == value) {
-            break;
-        }
-    }
-    return text.str();
-}
 
 bool readWholeText(std::istream& in, std::string& text) {
     text.clear();
