@@ -230,6 +230,19 @@ INSTANTIATE_TEST_SUITE_P(
                          {{22, "node 20 0 0 7"}},
                          "ERROR: genes/tarvo_start_genes has no valid node entry 20, on line 22: "
                          "the placement is out of range (0 HIDDEN, 1 INPUT, 2 OUTPUT or 3 BIAS)"},
+        // Just past the last value that has a meaning, for a neuron and for a sensor.
+        EditedGenomeCase{"NodeTypeTwo",
+                         {{22, "node 20 0 2 2"}},
+                         "ERROR: genes/tarvo_start_genes has no valid node entry 20, on line 22: "
+                         "the type is out of range (0 NEURON or 1 SENSOR)"},
+        EditedGenomeCase{"NeuronPlacementFour",
+                         {{22, "node 20 0 0 4"}},
+                         "ERROR: genes/tarvo_start_genes has no valid node entry 20, on line 22: "
+                         "the placement is out of range (0 HIDDEN, 1 INPUT, 2 OUTPUT or 3 BIAS)"},
+        EditedGenomeCase{"SensorPlacementFour",
+                         {{3, "node 1 0 1 4"}},
+                         "ERROR: genes/tarvo_start_genes has no valid node entry 1, on line 3: "
+                         "the placement is out of range (0 HIDDEN, 1 INPUT, 2 OUTPUT or 3 BIAS)"},
         EditedGenomeCase{"FirstNodePlacementBelowZero",
                          {{3, "node 1 0 1 -1"}},
                          "ERROR: genes/tarvo_start_genes has no valid node entry 1, on line 3: "

@@ -54,6 +54,18 @@ INSTANTIATE_TEST_SUITE_P(
                          {{31, "gene 1 3 16 0 0 2 0 1"}},
                          "ERROR: genes/tarvo_start_genes has no valid gene entry 3, on line 31: "
                          "its innovation number 2 is already held by gene entry 2, on line 30"},
+        // In full, with the digits each takes: fewer than six would show 100000 as 1e+05, and six
+        // show 1000001 as 1e+06.
+        EditedGenomeCase{"SixDigitInnovationNumberTwice",
+                         {{30, "gene 1 2 16 0 0 100000 0 1"}, {31, "gene 1 3 16 0 0 100000 0 1"}},
+                         "ERROR: genes/tarvo_start_genes has no valid gene entry 3, on line 31: "
+                         "its innovation number 100000 is already held by gene entry 2, on line "
+                         "30"},
+        EditedGenomeCase{"SevenDigitInnovationNumberTwice",
+                         {{30, "gene 1 2 16 0 0 1000001 0 1"}, {31, "gene 1 3 16 0 0 1000001 0 1"}},
+                         "ERROR: genes/tarvo_start_genes has no valid gene entry 3, on line 31: "
+                         "its innovation number 1000001 is already held by gene entry 2, on line "
+                         "30"},
         // Equal to the engine, though written otherwise.
         EditedGenomeCase{"InnovationNumberTwiceInAnotherSpelling",
                          {{31, "gene 1 3 16 0 0 0.2e1 0 1"}},
