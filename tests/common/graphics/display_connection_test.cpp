@@ -140,14 +140,19 @@ TEST(DisplayConnectionTest, TriesThatAllFailSayOnlyThatNoneSucceeded) {
     }
 }
 
-// A real Xvfb with `screens` screens, for what only a server's set-up tells.
+// A real Xvfb with `screens` screens, for what only a server's set-up tells: on its local sockets
+// alone, or on its TCP port alone, as a server on another machine is reached.
 class RealXServer : public guitest::XvfbServer {
   public:
-    explicit RealXServer(int screens) : XvfbServer(options(screens)) {}
+    explicit RealXServer(int screens, bool tcpOnly = false)
+        : XvfbServer(options(screens, tcpOnly)) {}
 
   private:
-    static std::vector<std::string> options(int screens) {
+    static std::vector<std::string> options(int screens, bool tcpOnly) {
         std::vector<std::string> options = {"-noreset", "-nolisten", "tcp"};
+        if (tcpOnly) {
+            options = {"-noreset", "-listen", "tcp", "-nolisten", "unix", "-nolisten", "local"};
+        }
         for (int screen = 0; screen < screens; ++screen) {
             options.insert(options.end(), {"-screen", std::to_string(screen), "64x64x24"});
         }
@@ -162,8 +167,11 @@ TEST(DisplayConnectionTest, ScreenThatTheServerLacksEndsTheTriesSayingHowManyItH
     RealXServer two(2);
     ASSERT_TRUE(one.running()) << "Xvfb did not start";
     ASSERT_TRUE(two.running()) << "Xvfb did not start";
+    RealXServer overTcp(1, true);
+    ASSERT_TRUE(overTcp.running()) << "Xvfb did not start";
     const std::string d1 = one.display();
     const std::string d2 = two.display();
+    const std::string t = "localhost" + overTcp.display();
     const struct {
         std::string display;
         std::string problem;  // empty: the screen is there, and the tries run out
@@ -176,6 +184,7 @@ TEST(DisplayConnectionTest, ScreenThatTheServerLacksEndsTheTriesSayingHowManyItH
         // The display is the name up to its last '.': a host may hold dots of its own.
         {"unix/a.b" + d1 + ".3",
          "display unix/a.b" + d1 + " has 1 screen; unix/a.b" + d1 + ".3 asks for screen 3"},
+        {t + ".3", "display " + t + " has 1 screen; " + t + ".3 asks for screen 3"},
         {d2 + ".1", ""},
         {d1 + ".0", ""},
     };
