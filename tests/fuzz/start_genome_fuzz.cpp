@@ -56,8 +56,8 @@ void set_training_parameters() {
 
 // Drives each organism's network once, as one physics step does, and scores it by its outputs.
 void evaluate(Population& population) {
-    const double sensors[brain::NUM_INPUTS] = {
-        0.1, -0.2, 0.3, -0.4, 0.5, -0.6, 0.7, -0.8, 0.9, -1.0, 0.25, 0.5, 0.75, 1.0, 1.0};
+    const double sensors[brain::NUM_INPUTS] = {0.1, -0.2, 0.3,  -0.4, 0.5,  -0.6, 0.7, -0.8,
+                                               0.9, -1.0, 0.25, 0.5,  0.75, 1.0,  1.0};
     for (Organism* organism : population.organisms) {
         double fitness = 1.0;
         if (organism->network) {
