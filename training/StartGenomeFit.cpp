@@ -91,6 +91,37 @@ std::string findNumberingMisfit(const Genome& genome, const std::vector<EntryPla
                         : node;
 }
 
+// The body hands its values to the network's sensors and drives its hinges from its outputs in list
+// order, and a child of a mating lists its nodes by id: sensors or outputs out of id order would,
+// in every child, read other values or drive other hinges than in the start genome and its copies.
+std::string findOutOfOrder(const Genome& genome, const std::vector<EntryPlace>& nodes) {
+    // The index of the last sensor and of the last output met.
+    std::optional<std::size_t> before[2];
+    for (std::size_t k = 0; k < genome.nodes.size(); ++k) {
+        const Node* node = genome.nodes[k];
+        // The network's inputs are the nodes placed as inputs or biases.
+        const bool sensor = node->placement == INPUT || node->placement == BIAS;
+        if (!sensor && node->placement != OUTPUT) {
+            continue;
+        }
+        std::optional<std::size_t>& last = before[sensor ? 0 : 1];
+        if (last && genome.nodes[*last]->node_id > node->node_id) {
+            return invalidEntry(
+                placeAt(nodes, k, "node"),
+                "its node id " + std::to_string(node->node_id) + " is below node id " +
+                    std::to_string(genome.nodes[*last]->node_id) + " of the " +
+                    (sensor ? "sensor" : "output") + " in " +
+                    placeAt(nodes, *last, "node").named() +
+                    ", but a child of a mating lists its nodes by id, and the body " +
+                    (sensor ? "hands its values to the sensors"
+                            : "drives its hinges from the outputs") +
+                    " in list order");
+        }
+        last = k;
+    }
+    return "";
+}
+
 // A child of a mating keeps only the nodes that its genes join, disabled genes included: a
 // sensor or output that no gene joins would be missing from every child, and the child's network
 // would read the body's values onto the wrong inputs or drive too few hinges.
@@ -141,7 +172,11 @@ std::string findMisfit(const Genome& genome, const std::vector<EntryPlace>& node
                std::to_string(brain::NUM_OUTPUTS);
     }
     const std::string numbering = findNumberingMisfit(genome, nodes, genes);
-    return numbering.empty() ? findUnjoinedNode(genome, nodes) : numbering;
+    if (!numbering.empty()) {
+        return numbering;
+    }
+    const std::string order = findOutOfOrder(genome, nodes);
+    return order.empty() ? findUnjoinedNode(genome, nodes) : order;
 }
 
 }  // namespace filecheck

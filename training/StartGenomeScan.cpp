@@ -1,6 +1,7 @@
 #include "training/StartGenomeScan.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <set>
@@ -73,6 +74,17 @@ std::string repeatedId(const std::map<Key, EntryPlace>& seen, Key key, const cha
     }
     return std::string("its ") + field + " " + valueText(key) + " is already " + verb + " by " +
            before->second.named();
+}
+
+// The first of an entry's faults that is not empty, recorded as why the entry is not valid; empty
+// when none is.
+std::string firstFault(EntryReader& entry, std::initializer_list<std::string> faults) {
+    for (const std::string& fault : faults) {
+        if (!fault.empty()) {
+            return entry.invalid(fault);
+        }
+    }
+    return "";
 }
 
 // Walks the genome text from just after its id the way the engine's reader does, and keeps the
@@ -211,12 +223,11 @@ class GenomeScan {
             !entry.read(placement, "placement", kNodePlacements)) {
             return entry.problem();
         }
-        for (const std::string& fault :
-             {undefinedId(traitDefined(trait), trait, "trait", "trait"),
-              repeatedId(mNodes, id, "node id", "defined"), misplacement(type, placement)}) {
-            if (!fault.empty()) {
-                return entry.invalid(fault);
-            }
+        const std::string fault = firstFault(
+            entry, {undefinedId(traitDefined(trait), trait, "trait", "trait"),
+                    repeatedId(mNodes, id, "node id", "defined"), misplacement(type, placement)});
+        if (!fault.empty()) {
+            return fault;
         }
         mNodes.emplace(id, place);
         if (type == SENSOR) {
@@ -242,20 +253,14 @@ class GenomeScan {
             !entry.read(mutation, "mutation number") || !entry.read(enabled, "enabled flag")) {
             return entry.problem();
         }
-        // In the order the engine's reader looks them up.
-        for (const std::string& undefined :
-             {undefinedId(traitDefined(trait), trait, "trait", "trait"),
-              undefinedId(mNodes.count(from) != 0, from, "in node", "node"),
-              undefinedId(mNodes.count(to) != 0, to, "out node", "node")}) {
-            if (!undefined.empty()) {
-                return entry.invalid(undefined);
-            }
-        }
-        for (const std::string& fault :
-             {intoSensor(to), repeatedId(mInnovations, innovation, "innovation number", "held")}) {
-            if (!fault.empty()) {
-                return entry.invalid(fault);
-            }
+        // The undefined ids first, in the order the engine's reader looks them up.
+        const std::string fault = firstFault(
+            entry, {undefinedId(traitDefined(trait), trait, "trait", "trait"),
+                    undefinedId(mNodes.count(from) != 0, from, "in node", "node"),
+                    undefinedId(mNodes.count(to) != 0, to, "out node", "node"), intoSensor(to),
+                    repeatedId(mInnovations, innovation, "innovation number", "held")});
+        if (!fault.empty()) {
+            return fault;
         }
         mInnovations.emplace(innovation, place);
         return "";

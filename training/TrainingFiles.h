@@ -24,9 +24,9 @@ class TrainingFiles {
     // way, or does not fit the body (more than 15 sensors, not exactly 11 outputs). Refused too,
     // as they would corrupt what evolution makes of the genome: a trait, node id or innovation
     // number given twice, a last node or gene entry that does not hold the largest id or number,
-    // a sensor or output that no gene joins, a sensor not placed as an input or bias or a neuron
-    // placed so, a gene into a sensor, and a recurrent flag other than 0 or 1. The caller owns
-    // the genome.
+    // a sensor or output that no gene joins, sensors or outputs out of id order, a sensor not
+    // placed as an input or bias or a neuron placed so, a gene into a sensor, and a recurrent
+    // flag other than 0 or 1. The caller owns the genome.
     static Genome* readStartGenome(const std::string& path, const std::string& displayName);
 
   private:

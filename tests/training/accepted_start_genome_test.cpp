@@ -74,10 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
                                            "gene 1 15 26 0 0 165 0 0\ngene 1 15 27 1 0 166 0 1\n"
                                            "gene 1 27 26 0.5 0 167 0 1"}},
                                          nullptr},
-                      // Unique ids and the largest last: the engine reports the order of every
-                      // copy, and new nodes still get ids of their own.
-                      AcceptedGenomeCase{"NodesOutOfIdOrder",
-                                         {{3, "node 2 0 1 1"}, {4, "node 1 0 1 1"}},
+                      // Hidden nodes with unique ids and the largest last: the engine reports
+                      // the order of every copy, and new nodes still get ids of their own.
+                      AcceptedGenomeCase{"HiddenNodesOutOfIdOrder",
+                                         {{17, "node 15 0 1 1\nnode 27 0 0 0"},
+                                          {28, "node 26 0 0 2\nnode 28 0 0 0"}},
                                          "ALERT: NODES OUT OF ORDER in GENOME START"},
                       AcceptedGenomeCase{"SensorPlacedAsABias", {{17, "node 15 0 1 3"}}, nullptr},
                       // A child keeps the nodes of the genes it inherits, enabled or not.
