@@ -35,6 +35,10 @@ class TrainingFiles {
 
   private:
     static void printError(const std::string& displayName, const std::string& problem);
+    // The whole text of the file at path; false, after reporting why, when it cannot be opened or
+    // held.
+    static bool readText(const std::string& path, const std::string& displayName,
+                         std::string& text);
 };
 
 #endif
