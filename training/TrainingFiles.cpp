@@ -97,8 +97,8 @@ bool TrainingFiles::readText(const std::string& path, const std::string& display
     return true;
 }
 
-bool TrainingFiles::checkParameterFile(const std::string& path, const std::string& displayName) {
-    std::string text;
+bool TrainingFiles::checkParameterFile(const std::string& path, const std::string& displayName,
+                                       std::string& text) {
     if (!readText(path, displayName, text)) {
         return false;
     }
