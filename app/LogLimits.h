@@ -7,8 +7,9 @@
 #include <cstddef>
 
 struct LogLimits {
-    // The log shows at most this many characters, and at most this many bytes wait to be shown;
-    // beyond it the oldest lines are dropped.
+    // The log shows at most this many characters; beyond it the oldest lines are dropped. Text
+    // that waits to be shown is dropped down to this many bytes, no fewer, when the writers
+    // outpace the window.
     std::size_t kept = 16u << 20;
     // Bytes appended per turn of the event loop, so that clicks are answered in between.
     std::size_t batch = 64u << 10;

@@ -32,6 +32,10 @@ std::size_t characterBoundary(const std::string& text, std::size_t from, std::si
 LogQueue::LogQueue(std::size_t limit)
     : mLimit(std::max<std::size_t>(limit, 1)), mKeptAfterDrop(mLimit - mLimit / 4) {}
 
+std::size_t LogQueue::limitKeeping(std::size_t kept) {
+    return kept + (kept + 2) / 3;
+}
+
 void LogQueue::push(const char* text, std::size_t count) {
     // Room for the limit and some from the start, and the taken front erased before it would
     // need more: growing a full queue would copy it, with the writer holding the lock.

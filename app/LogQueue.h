@@ -15,6 +15,10 @@ class LogQueue {
     // Holds at most `limit` bytes once a push has returned.
     explicit LogQueue(std::size_t limit);
 
+    // The limit of a queue whose drops leave the newest `kept` bytes, less the start of the line
+    // they begin in: a drop leaves three quarters of the limit.
+    static std::size_t limitKeeping(std::size_t kept);
+
     // Sets the queue's room aside at the first push, and the first after takeAll; allocates
     // nothing else, whatever `count` is, since its owner's lock is held meanwhile.
     void push(const char* text, std::size_t count);

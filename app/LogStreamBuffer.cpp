@@ -8,7 +8,9 @@
 #include "app/LogView.h"
 
 LogStreamBuffer::LogStreamBuffer(wxTextCtrl* log, std::streambuf* fallback, const LogLimits& limits)
-    : mLimits(limits), mQueue(limits.kept), mLog(log), mFallback(fallback) {
+    // A drop of the queue empties the log but for the note: what the queue keeps then is all the
+    // log can show, and it must fill the log's limit.
+    : mLimits(limits), mQueue(LogQueue::limitKeeping(limits.kept)), mLog(log), mFallback(fallback) {
     // What one batch leaves is shown when the event loop has nothing more urgent to do.
     if (wxAppConsole* app = wxAppConsole::GetInstance()) {
         app->Bind(wxEVT_IDLE, &LogStreamBuffer::onIdle, this);

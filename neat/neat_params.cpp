@@ -139,6 +139,12 @@ void read_neat_parameters(const char* file_name) {
         file_name = "";
     std::ifstream in;
     InputFile::open(in, file_name);
+    read_neat_parameters(in, file_name);
+}
+
+void read_neat_parameters(std::istream& in, const char* file_name) {
+    if (file_name == nullptr)
+        file_name = "";
     std::cout << "Reading NEAT parameters from file: " << PrintableText::escape(file_name)
               << std::endl;
     // Names may be any length; only their position matters.

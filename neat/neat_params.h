@@ -1,8 +1,10 @@
 // The engine's process-wide numeric settings, read from the NEAT parameter file. The operators read
-// them directly by name; only the two functions below and the training driver write them. Nothing
+// them directly by name; only the functions below and the training driver write them. Nothing
 // checks their ranges: a probability outside 0..1 or a negative count is used as it stands.
 #ifndef TARVO_NEAT_NEAT_PARAMS_H
 #define TARVO_NEAT_NEAT_PARAMS_H
+
+#include <iosfwd>
 
 // The 27 doubles, in file order.
 extern double trait_mutation_threshold;
@@ -61,5 +63,9 @@ void reset_neat_parameters();
 // or not a number of the expected kind; that parameter and all later ones keep their current
 // values. A path that is no readable regular file (none, a directory, a FIFO) changes nothing.
 void read_neat_parameters(const char* file_name);
+// As above, from in, which holds the file's text as it was read once: a text that was checked is
+// then the text the parameters come from, whatever the file holds by now. file_name is only
+// printed.
+void read_neat_parameters(std::istream& in, const char* file_name);
 
 #endif

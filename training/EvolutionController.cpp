@@ -205,10 +205,17 @@ void EvolutionController::finishTraining() {
     notifyListeners(NOTIFY_PROGRESS, 0);
 }
 
+float EvolutionController::progressPercent(int run, int generation, int numRuns,
+                                           int generationsPerRun) {
+    // Counted in long long: generations times runs may be beyond an int.
+    const float done =
+        static_cast<float>(static_cast<long long>(run) * generationsPerRun + generation);
+    const float total = static_cast<float>(static_cast<long long>(generationsPerRun) * numRuns);
+    return static_cast<float>(static_cast<double>(done) / total * 100.0);
+}
+
 void EvolutionController::reportProgress(int run, int generation, int numRuns,
                                          int generationsPerRun) {
-    const float done = static_cast<float>(run * generationsPerRun + generation);
-    const float total = static_cast<float>(generationsPerRun * numRuns);
-    setProgress(static_cast<float>(static_cast<double>(done) / total * 100.0));
+    setProgress(progressPercent(run, generation, numRuns, generationsPerRun));
     notifyListeners(NOTIFY_PROGRESS, static_cast<int>(getProgress()));
 }

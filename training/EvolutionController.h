@@ -75,6 +75,9 @@ class EvolutionController {
     // Hands one notification for every registered listener to the delivery hook.
     void notifyListeners(int type, int value);
 
+    // The share of all generations of all runs done before this generation, in percent.
+    static float progressPercent(int run, int generation, int numRuns, int generationsPerRun);
+
   private:
     EvolutionController();
 

@@ -12,6 +12,7 @@
 #include "training/EvolutionController.h"
 #include "training/FitnessFunction.h"
 #include "training/GraphicsController.h"
+#include "training/HeldText.h"
 #include "training/TrainingFiles.h"
 
 namespace {
@@ -35,10 +36,12 @@ void EvolutionController::runTraining() {
     const int generationsPerRun = getExperimentParameters().generationsPerRun;
 
     const std::string parameterPath = pathOf(NEAT_PARAMETER_FILE);
-    if (!TrainingFiles::checkParameterFile(parameterPath, NEAT_PARAMETER_FILE)) {
+    std::string parameterText;
+    if (!TrainingFiles::checkParameterFile(parameterPath, NEAT_PARAMETER_FILE, parameterText)) {
         return;
     }
-    read_neat_parameters(parameterPath.c_str());
+    filecheck::TextStream parameters(parameterText);
+    read_neat_parameters(parameters, parameterPath.c_str());
     pop_size = getExperimentParameters().populationSize;
     run_count = numRuns;
     reserved_param_31 = 1000;

@@ -44,8 +44,8 @@ std::string describeDuplicate(const Genome& genome, const std::vector<EntryPlace
     if (second < genes.size()) {
         text << ", on lines " << genes[first].line << " and " << genes[second].line;
     }
-    text << " (innovation numbers " << genome.genes[first]->innovation_number << " and "
-         << genome.genes[second]->innovation_number << ") that both join node "
+    text << " (innovation numbers " << valueText(genome.genes[first]->innovation_number) << " and "
+         << valueText(genome.genes[second]->innovation_number) << ") that both join node "
          << link->in_node->node_id << " to node " << link->out_node->node_id << " as "
          << (link->is_recurrent ? "recurrent" : "non-recurrent") << " links";
     return text.str();

@@ -82,16 +82,24 @@ void TrainingFiles::printError(const std::string& displayName, const std::string
     std::cout << "ERROR: " << PrintableText::escape(displayName) << " " << problem << std::endl;
 }
 
-bool TrainingFiles::checkParameterFile(const std::string& path, const std::string& displayName) {
+bool TrainingFiles::readText(const std::string& path, const std::string& displayName,
+                             std::string& text) {
     std::ifstream in;
     const InputFile::OpenResult opened = InputFile::openFile(in, path);
     if (!opened.opened()) {
         printError(displayName, cannotOpen(path, displayName, opened));
         return false;
     }
-    std::string text;
     if (!filecheck::readWholeText(in, text)) {
         printError(displayName, cannotBeHeld(path));
+        return false;
+    }
+    return true;
+}
+
+bool TrainingFiles::checkParameterFile(const std::string& path, const std::string& displayName,
+                                       std::string& text) {
+    if (!readText(path, displayName, text)) {
         return false;
     }
     const std::string problem = filecheck::findParameterProblem(text);
@@ -103,15 +111,8 @@ bool TrainingFiles::checkParameterFile(const std::string& path, const std::strin
 }
 
 Genome* TrainingFiles::readStartGenome(const std::string& path, const std::string& displayName) {
-    std::ifstream file;
-    const InputFile::OpenResult opened = InputFile::openFile(file, path);
-    if (!opened.opened()) {
-        printError(displayName, cannotOpen(path, displayName, opened));
-        return nullptr;
-    }
     std::string text;
-    if (!filecheck::readWholeText(file, text)) {
-        printError(displayName, cannotBeHeld(path));
+    if (!readText(path, displayName, text)) {
         return nullptr;
     }
     const filecheck::StartGenomeScan scan = filecheck::scanStartGenome(text);

@@ -15,8 +15,11 @@ class TrainingFiles {
     // (the name a user knows it by), and tell that folder when the file cannot be opened.
 
     // True when the file at path holds the 33 name/value pairs of the engine's reader (27 numbers,
-    // then 6 whole numbers). Reports otherwise, with the line of the value at fault.
-    static bool checkParameterFile(const std::string& path, const std::string& displayName);
+    // then 6 whole numbers). Reports otherwise, with the line of the value at fault. text holds
+    // the file's text as it was read: the engine reads that, not the file again, which may have
+    // been edited since.
+    static bool checkParameterFile(const std::string& path, const std::string& displayName,
+                                   std::string& text);
 
     // The start genome at path, or null when the file is missing, malformed, holds a number out
     // of range (node ids above 1,000,000,000 and innovation numbers beyond 1e12 either way leave
@@ -31,6 +34,10 @@ class TrainingFiles {
 
   private:
     static void printError(const std::string& displayName, const std::string& problem);
+    // The whole text of the file at path; false, after reporting why, when it cannot be opened or
+    // held.
+    static bool readText(const std::string& path, const std::string& displayName,
+                         std::string& text);
 };
 
 #endif

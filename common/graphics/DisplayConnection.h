@@ -28,9 +28,10 @@ struct DisplayRetryTimes {
 
 // Calls `tryOpen` (one connection attempt, true on success) until it succeeds, pausing between
 // tries while the server of the DISPLAY environment variable is there or cannot be told. Returns
-// at once, without a try, when the server is missing or no try could connect. The host is looked
-// up once, before the first try; later looks at the server reuse its addresses. After the first
-// failed try of a name that asks for a screen other than 0, the server's set-up is read once
+// at once, without a try, when the server is missing or no try could connect. The probe looks the
+// host up once, before the first try, and its later looks reuse those addresses; libX11 looks it
+// up again at each of its tries, and so does the read of the set-up below. After the first failed
+// try of a name that asks for a screen other than 0, the server's set-up is read once
 // (unless that lookup failed), and a screen it lacks ends the tries. On failure `problem` receives
 // one line; when tries ran out it says only that none succeeded, in the time spent from the first
 // look at the server.

@@ -308,6 +308,12 @@ TEST_F(LogRedirectionTest, AFloodLeavesTheNewestLinesUnderTheLimitAfterOneNote) 
         EXPECT_EQ(first + static_cast<int>(lines.size()) - 2, kLines - 1) << c.what;
         EXPECT_GT(static_cast<std::size_t>(log->GetLastPosition()), limits.kept / 2)
             << c.what << ": more was dropped than the limit asks";
+        // The newest limits.kept bytes, all but the start of the line they begin in: a drop of the
+        // queue leaves no less than the log keeps.
+        const std::size_t shown =
+            log->GetValue().utf8_string().size() - (std::string(LogView::kDroppedNote).size() + 1);
+        EXPECT_GT(shown + floodLine(kLines - 1).size(), limits.kept)
+            << c.what << ": more was dropped than the limit asks";
         redirector.reset();
     }
     EXPECT_TRUE(ordinaryOutput.str().empty());
@@ -407,7 +413,11 @@ TEST_F(LogRedirectionTest, ALineThatNeverEndsIsShownInPiecesWithinTheLimit) {
         std::cout.flush();
     }).join();
     ASSERT_TRUE(pumpUntil([this] { return !log->IsEmpty(); }, 5s)) << "nothing shown";
-    pump(20ms);
+    // A batch a turn: what the queue kept takes several turns to show.
+    for (long before = -1; log->GetLastPosition() != before;) {
+        before = log->GetLastPosition();
+        pump(50ms);
+    }
     EXPECT_LE(static_cast<std::size_t>(log->GetLastPosition()), limits.kept);
     const std::string shown = log->GetValue().utf8_string();
     const std::string note = std::string(LogView::kDroppedNote) + "\n";

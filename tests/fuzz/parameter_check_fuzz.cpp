@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
+#include <string>
 
 #include "neat/neat_params.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "training/HeldText.h"
 #include "training/TrainingFiles.h"
 
 namespace {
@@ -36,10 +38,12 @@ bool every_value_read(int sentinel) {
     return true;
 }
 
-bool reads_completely(const std::string& path) {
+// The engine reads the text that the check held, as the training does.
+bool reads_completely(const std::string& text, const std::string& path) {
     for (int sentinel : {INT_MIN, INT_MIN + 1}) {
         fill_with_sentinels(sentinel);
-        read_neat_parameters(path.c_str());
+        filecheck::TextStream in(text);
+        read_neat_parameters(in, path.c_str());
         if (every_value_read(sentinel)) {
             return true;
         }
@@ -51,7 +55,9 @@ bool reads_completely(const std::string& path) {
 
 int fuzz_parameter_check(const std::uint8_t* data, std::size_t size) {
     const std::string path = fuzz::write_scratch_file("tarvo_params.ne", data, size);
-    if (TrainingFiles::checkParameterFile(path, "tarvo_params.ne") && !reads_completely(path)) {
+    std::string text;
+    if (TrainingFiles::checkParameterFile(path, "tarvo_params.ne", text) &&
+        !reads_completely(text, path)) {
         std::cerr << "the check accepted a parameter file that the engine reads only in part"
                   << std::endl;
         std::abort();

@@ -3,6 +3,9 @@
 //
 //   headless_training DIR POPULATION GENERATIONS [RUNS] [--memory]
 //
+// The counts are whole decimal numbers within an int; anything else, a misspelt option too, ends
+// it with the usage line and status 2, before any training.
+//
 // DIR holds "tarvo_params.ne" and "genes/tarvo_start_genes". The training's own output goes to
 // the standard output stream unchanged, so that two runs can be compared byte for byte. With
 // --memory the resident set size before every generation and at the end goes to the standard
@@ -10,6 +13,8 @@
 // node and connection genes of the whole population (left out in the layered build and at the end).
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,7 +45,7 @@ class MemoryProbe : public EvolutionListener {
     void onNotification(int type, int value) override {
         (void)value;
         if (type == NOTIFY_PROGRESS && mGeneration < mGenerations) {
-            std::fprintf(stderr, "memory %d %ld", mGeneration++, resident_kib());
+            std::fprintf(stderr, "memory %lld %ld", mGeneration++, resident_kib());
 #ifndef TARVO_LAYERED_BUILD
             std::fprintf(stderr, " %ld",
                          EvolutionController::getInstance()->countPopulationGenes());
@@ -48,12 +53,28 @@ class MemoryProbe : public EvolutionListener {
             std::fprintf(stderr, "\n");
         }
     }
-    void setGenerations(int generations) { mGenerations = generations; }
+    void setGenerations(long long generations) {
+        mGenerations = generations;
+    }
 
   private:
-    int mGeneration = 0;
-    int mGenerations = 0;
+    // Generations of all runs, which may be beyond an int.
+    long long mGeneration = 0;
+    long long mGenerations = 0;
 };
+
+// Whether word is a whole decimal number within an int, and nothing else: "4x" is no population
+// and "--memry" no count of runs.
+bool readCount(const char* word, int& value) {
+    errno = 0;
+    char* end = nullptr;
+    const long read = std::strtol(word, &end, 10);
+    if (end == word || *end != '\0' || errno == ERANGE || read < INT_MIN || read > INT_MAX) {
+        return false;
+    }
+    value = static_cast<int>(read);
+    return true;
+}
 
 int usage(const char* program) {
     std::fprintf(stderr, "usage: %s DIR POPULATION GENERATIONS [RUNS] [--memory]\n", program);
@@ -71,14 +92,16 @@ int main(int argc, char** argv) {
     for (int i = 4; i < argc; ++i) {
         if (std::strcmp(argv[i], "--memory") == 0) {
             memory = true;
-        } else {
-            runs = std::atoi(argv[i]);
+        } else if (!readCount(argv[i], runs)) {
+            return usage(argv[0]);
         }
     }
     ExperimentParameters parameters;
     parameters.fitnessType = FITNESS_STANDING;
-    parameters.populationSize = std::atoi(argv[2]);
-    parameters.generationsPerRun = std::atoi(argv[3]);
+    if (!readCount(argv[2], parameters.populationSize) ||
+        !readCount(argv[3], parameters.generationsPerRun)) {
+        return usage(argv[0]);
+    }
     parameters.numRuns = runs;
     if (parameters.populationSize <= 0 || parameters.generationsPerRun < 0 || runs < 0) {
         return usage(argv[0]);
@@ -88,7 +111,7 @@ int main(int argc, char** argv) {
     controller->setWorkingDirectory(argv[1]);
     controller->setExperimentParameters(parameters);
     MemoryProbe probe;
-    probe.setGenerations(parameters.generationsPerRun * runs);
+    probe.setGenerations(static_cast<long long>(parameters.generationsPerRun) * runs);
     if (memory) {
         controller->addListener(&probe);
     }

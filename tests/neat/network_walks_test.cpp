@@ -297,22 +297,6 @@ std::string printed_by(Action action) {
     return capture.text();
 }
 
-// Standard input with nothing in it while it lives, so that the check's pauses go on at once.
-class EmptyInput {
-  public:
-    EmptyInput() : old_(std::cin.rdbuf(empty_.rdbuf())) {}
-    ~EmptyInput() {
-        std::cin.rdbuf(old_);
-        std::cin.clear();
-    }
-    EmptyInput(const EmptyInput&) = delete;
-    EmptyInput& operator=(const EmptyInput&) = delete;
-
-  private:
-    std::istringstream empty_;
-    std::streambuf* old_;
-};
-
 class WalksMatchTheRecursion : public ::testing::TestWithParam<Graph> {
   protected:
     std::unique_ptr<Network> net = build(GetParam());
@@ -401,7 +385,6 @@ TEST_P(WalksMatchTheRecursion, Levels) {
 }
 
 TEST_P(WalksMatchTheRecursion, ResetAndItsCheck) {
-    EmptyInput input;
     for (std::size_t i = 0; i < net->all_nodes.size(); ++i) {
         set_states(*net);
         set_states(*reference);

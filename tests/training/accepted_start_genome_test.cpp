@@ -28,19 +28,6 @@ void PrintTo(const AcceptedGenomeCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-// Standard input at its end while it lives: the engine's pause after an alert reads it.
-class EmptyStandardInput {
-  public:
-    EmptyStandardInput() : mBefore(std::cin.rdbuf(mEmpty.rdbuf())) {}
-    ~EmptyStandardInput() { std::cin.rdbuf(mBefore); }
-    EmptyStandardInput(const EmptyStandardInput&) = delete;
-    EmptyStandardInput& operator=(const EmptyStandardInput&) = delete;
-
-  private:
-    std::istringstream mEmpty;
-    std::streambuf* mBefore;
-};
-
 class AcceptedStartGenomeTest : public ::testing::TestWithParam<AcceptedGenomeCase> {};
 
 // Edits that leave every id, sensor and output where evolution needs them: the genome trains
@@ -53,11 +40,7 @@ TEST_P(AcceptedStartGenomeTest, StartGenomeTrains) {
     ASSERT_NE(genome, editedStartGenome({}));
     directory.writeFile("genes/tarvo_start_genes", genome);
 
-    TrainingRecord record;
-    {
-        const EmptyStandardInput noTyping;
-        record = runTraining(smallTraining(1, 2, 8), directory.path());
-    }
+    const TrainingRecord record = runTraining(smallTraining(1, 2, 8), directory.path());
 
     EXPECT_EQ(linesStartingWith(record.lines(), "ERROR: "), std::vector<std::string>{});
     EXPECT_EQ(linesStartingWith(record.lines(), "End of Generation ").size(), 2u);

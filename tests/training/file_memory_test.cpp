@@ -49,7 +49,8 @@ std::uintmax_t writeLongFile(const ScratchDirectory& directory, const std::strin
 }
 
 bool checkParameters(const std::string& path, const std::string& name) {
-    return TrainingFiles::checkParameterFile(path, name);
+    std::string text;
+    return TrainingFiles::checkParameterFile(path, name, text);
 }
 
 bool readGenome(const std::string& path, const std::string& name) {

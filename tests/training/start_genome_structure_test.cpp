@@ -24,6 +24,10 @@ INSTANTIATE_TEST_SUITE_P(
                        "ERROR: genes/tarvo_start_genes has gene entries 13 and 15, on lines 28 "
                        "and 30 (innovation numbers 13 and 15) that both join node 13 to node 3 "
                        "as recurrent links"},
+        BrokenFileCase{"DuplicateLinksSevenDigits", nullptr, "genome_duplicate_links_seven_digits",
+                       "ERROR: genes/tarvo_start_genes has gene entries 3 and 14, on lines 18 and "
+                       "29 (innovation numbers 1234567 and 1234568) that both join node 1 to node "
+                       "5 as non-recurrent links"},
         BrokenFileCase{"TooManySensors", nullptr, "genome_sixteen_sensors",
                        "ERROR: genes/tarvo_start_genes has 16 sensor nodes; the body supplies "
                        "only 15"},
