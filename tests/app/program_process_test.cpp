@@ -370,8 +370,9 @@ class LargeGenomeFolder {
 
 // Copying a large start genome into the population takes seconds. Stop Training ends the training
 // during it with the usual end banner and no generation; closing the window ends the program, as
-// both do during a generation.
-TEST_F(ProgramProcessTest, StopAndCloseActWithinASecondWhileTheTrainingSetsUp) {
+// both do during a generation. Each acts within a second; the bounds leave room for a loaded
+// machine and for the log's copying, and a set-up that ignored them would take minutes.
+TEST_F(ProgramProcessTest, StopAndCloseEndTheTrainingWhileItSetsUp) {
 #ifndef TARVO_PROGRAM
     GTEST_SKIP() << "the program is not built";
 #else
@@ -422,7 +423,7 @@ TEST_F(ProgramProcessTest, StopAndCloseActWithinASecondWhileTheTrainingSetsUp) {
             EXPECT_TRUE(ended) << "the training went on after the stop; the log ends:\n"
                                << lastLines(text, 5);
         } else {
-            EXPECT_TRUE(ended) << "the window stayed after Alt+F4";
+            EXPECT_TRUE(ended) << "the window stayed after the close request";
             EXPECT_EQ(status, 0) << "the program did not end at once; its output:\n" << output;
             EXPECT_NE(output.find("   Finished Training"), std::string::npos) << output;
             EXPECT_EQ(output.find("Beginning of Generation"), std::string::npos) << output;
