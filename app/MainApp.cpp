@@ -12,7 +12,8 @@
 namespace {
 
 // A stopped training ends after the organism under evaluation, which takes well under a second in
-// fast mode; a training still reading its files gets the stop at the next poll.
+// fast mode, or before the next copy of its start genome; a training still reading its files gets
+// the stop at the next poll.
 constexpr std::chrono::milliseconds kExitWait(10000);
 constexpr std::chrono::milliseconds kStopPoll(50);
 

@@ -34,7 +34,7 @@ Link* Gene::make_link(double weight, Node* in, Node* out, bool recurrent, Trait*
 }
 
 Gene* Gene::read(std::istream& in, const std::vector<Trait*>& traits,
-                 const std::vector<Node*>& nodes) {
+                 const std::unordered_map<int, Node*>& nodes_by_id) {
     int trait_id = 0, in_id = 0, out_id = 0, recurrent = 0;
     double weight = 0.0, innovation = 0.0, mutation = 0.0;
     bool enabled = true;
@@ -43,8 +43,12 @@ Gene* Gene::read(std::istream& in, const std::vector<Trait*>& traits,
         return nullptr;
 
     Trait* trait = find_trait(traits, trait_id);
-    Node* in_node = find_node(nodes, in_id);
-    Node* out_node = find_node(nodes, out_id);
+    auto node_of = [&nodes_by_id](int id) {
+        const auto found = nodes_by_id.find(id);
+        return found != nodes_by_id.end() ? found->second : nullptr;
+    };
+    Node* in_node = node_of(in_id);
+    Node* out_node = node_of(out_id);
     const char* missing = nullptr;
     int missing_id = 0;
     if (trait_id != 0 && trait == nullptr) {

@@ -3,6 +3,7 @@
 #define TARVO_NEAT_GENE_H
 
 #include <iosfwd>
+#include <unordered_map>
 #include <vector>
 
 #include "neat/Link.h"
@@ -30,11 +31,11 @@ class Gene {
     Gene& operator=(const Gene&) = delete;
 
     // Reads the words of a `gene` entry after its keyword and resolves its trait and nodes against
-    // those read so far. Answers nullptr when the stream cannot supply the words (the caller, which
-    // knows the stream, reports that), and after an "ERROR: " line when the entry names a trait or
-    // node that is not there.
+    // those read so far (nodes_by_id: the first node read with each id). Answers nullptr when the
+    // stream cannot supply the words (the caller, which knows the stream, reports that), and after
+    // an "ERROR: " line when the entry names a trait or node that is not there.
     static Gene* read(std::istream& in, const std::vector<Trait*>& traits,
-                      const std::vector<Node*>& nodes);
+                      const std::unordered_map<int, Node*>& nodes_by_id);
 
     // Writes the `gene` entry, one line.
     void write(std::ostream& out) const;

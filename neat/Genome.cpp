@@ -1,7 +1,10 @@
 #include "neat/Genome.h"
 
-#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <iostream>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "common/Assert.h"
@@ -118,17 +121,80 @@ void alert_and_pause(const char* message) {
     debug_pause();
 }
 
-bool same_connection(const Link* a, const Link* b) {
-    return a->is_recurrent == b->is_recurrent && a->in_node->node_id == b->in_node->node_id &&
-           a->out_node->node_id == b->out_node->node_id;
+// What makes two genes duplicates: the ids of the link's two nodes and its recurrent flag.
+struct ConnectionKey {
+    int in_id;
+    int out_id;
+    bool recurrent;
+    bool operator==(const ConnectionKey& other) const {
+        return in_id == other.in_id && out_id == other.out_id && recurrent == other.recurrent;
+    }
+};
+
+struct ConnectionKeyHash {
+    std::size_t operator()(const ConnectionKey& key) const {
+        const std::uint64_t ids =
+            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.in_id)) << 32) |
+            static_cast<std::uint32_t>(key.out_id);
+        return std::hash<std::uint64_t>()(ids * 2 + (key.recurrent ? 1 : 0));
+    }
+};
+
+ConnectionKey key_of(const Gene* gene) {
+    return ConnectionKey{gene->link->in_node->node_id, gene->link->out_node->node_id,
+                         gene->link->is_recurrent};
+}
+
+// For every gene, the position of the next gene in the list with the same connection, or -1:
+// each chain lists one connection's genes in list order, found in linear expected time.
+struct ConnectionChains {
+    std::vector<int> first;  // per gene: the first gene of its chain
+    std::vector<int> next;
+};
+
+ConnectionChains chain_connections(const std::vector<Gene*>& genes) {
+    ConnectionChains chains{std::vector<int>(genes.size()), std::vector<int>(genes.size(), -1)};
+    struct Ends {
+        int first;
+        int last;
+    };
+    std::unordered_map<ConnectionKey, Ends, ConnectionKeyHash> ends;
+    ends.reserve(genes.size());
+    for (int i = 0; i < static_cast<int>(genes.size()); ++i) {
+        auto found = ends.try_emplace(key_of(genes[i]), Ends{i, i});
+        Ends& chain = found.first->second;
+        if (!found.second) {
+            chains.next[chain.last] = i;
+            chain.last = i;
+        }
+        chains.first[i] = chain.first;
+    }
+    return chains;
+}
+
+// Every ordered pair of two genes with the same connection, in the order of a walk over all pairs:
+// for each gene, the others of its chain in list order.
+void report_duplicate_genes(const Genome* genome) {
+    const std::vector<Gene*>& genes = genome->genes;
+    const ConnectionChains chains = chain_connections(genes);
+    for (std::size_t i = 0; i < genes.size(); ++i) {
+        const Gene* a = genes[i];
+        for (int j = chains.first[i]; j >= 0; j = chains.next[j]) {
+            const Gene* b = genes[j];
+            if (a != b) {
+                std::cout << "ALERT: DUPLICATE GENES: " << a << b << std::endl;
+                std::cout << "INSIDE GENOME: " << genome << std::endl;
+                debug_pause();
+            }
+        }
+    }
 }
 
 }  // namespace
 
 bool Genome::verify() {
-    auto has_node = [this](const Node* n) {
-        return std::find(nodes.begin(), nodes.end(), n) != nodes.end();
-    };
+    const std::unordered_set<const Node*> own_nodes(nodes.begin(), nodes.end());
+    auto has_node = [&own_nodes](const Node* n) { return own_nodes.count(n) != 0; };
     for (const Gene* g : genes) {
         if (!has_node(g->link->in_node)) {
             alert_and_pause("MISSING iNODE FROM GENE NOT IN NODES OF GENOME!!");
@@ -150,15 +216,7 @@ bool Genome::verify() {
         last_id = n->node_id;
     }
 
-    for (const Gene* a : genes) {
-        for (const Gene* b : genes) {
-            if (a != b && same_connection(a->link, b->link)) {
-                std::cout << "ALERT: DUPLICATE GENES: " << a << b << std::endl;
-                std::cout << "INSIDE GENOME: " << this << std::endl;
-                debug_pause();
-            }
-        }
-    }
+    report_duplicate_genes(this);
 
     if (nodes.size() >= 500) {
         bool previous_disabled = false;

@@ -2,6 +2,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <unordered_map>
 
 #include "common/files/PrintableText.h"
 #include "neat/Genome.h"
@@ -38,6 +39,8 @@ class DefaultFormat {
 void Genome::read_entries(std::istream& in) {
     // Words are read whole, whatever their length; only entries and comments are acted on.
     std::string word;
+    // Genes name their nodes by id: a lookup per gene instead of a walk over the nodes.
+    std::unordered_map<int, Node*> nodes_by_id;
     auto stop = [&](const std::string& where) {
         std::cout << "ERROR: genome " << genome_id << " " << where << std::endl;
         complete = false;
@@ -78,11 +81,12 @@ void Genome::read_entries(std::istream& in) {
                 return broken_entry("node");
             if (n) {
                 nodes.push_back(n);
+                nodes_by_id.emplace(n->node_id, n);
             } else {
                 complete = false;
             }
         } else if (word == "gene") {
-            Gene* g = Gene::read(in, traits, nodes);
+            Gene* g = Gene::read(in, traits, nodes_by_id);
             if (!in)
                 return broken_entry("gene");
             if (g) {

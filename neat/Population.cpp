@@ -5,8 +5,16 @@
 #include "neat/Species.h"
 #include "neat/neat_params.h"
 
-Population::Population(Genome* start_genome, int size) {
+Population::Population(Genome* start_genome, int size)
+    : Population(start_genome, size, StopCheck()) {}
+
+Population::Population(Genome* start_genome, int size, const StopCheck& stop_requested) {
+    auto stopped = [&] { return stop_requested && stop_requested(); };
     for (int i = 1; i <= size; ++i) {
+        if (stopped()) {
+            unfinished = true;
+            return;
+        }
         Genome* copy = start_genome->duplicate(i);
         copy->mutate_link_weights(1.0, 1.0, Genome::PERTURB_OR_REPLACE);
         organisms.push_back(new Organism(0.0, copy, 1));
@@ -15,7 +23,7 @@ Population::Population(Genome* start_genome, int size) {
     const Genome* last = organisms.empty() ? start_genome : organisms.back()->genome;
     cur_node_id = last->next_node_id();
     cur_innovation = last->next_innovation_number();
-    speciate();
+    speciate_until(stop_requested);
 }
 
 Population::~Population() {
@@ -23,6 +31,11 @@ Population::~Population() {
         for (Organism* organism : organisms)
             delete organism;
     } else {
+        // Only a set-up ended early leaves organisms outside every species.
+        for (Organism* organism : organisms) {
+            if (organism->species == nullptr)
+                delete organism;
+        }
         for (Species* s : species)
             delete s;
     }
@@ -30,19 +43,34 @@ Population::~Population() {
 }
 
 bool Population::verify() {
+    return verify(StopCheck());
+}
+
+bool Population::verify(const StopCheck& stop_requested) {
     bool verified = true;
-    for (Organism* organism : organisms)
+    for (Organism* organism : organisms) {
+        if (stop_requested && stop_requested())
+            break;
         verified = organism->genome->verify();
+    }
     return verified;
 }
 
 bool Population::speciate() {
+    speciate_until(StopCheck());
+    return true;
+}
+
+void Population::speciate_until(const StopCheck& stop_requested) {
     start_placements();
     for (Organism* organism : organisms) {
+        if (stop_requested && stop_requested()) {
+            unfinished = true;
+            return;
+        }
         if (organism->species == nullptr)
             place_organism(organism, false);
     }
-    return true;
 }
 
 void Population::place_organism(Organism* organism, bool novel) {

@@ -7,6 +7,7 @@
 #ifndef TARVO_NEAT_POPULATION_H
 #define TARVO_NEAT_POPULATION_H
 
+#include <functional>
 #include <iosfwd>
 #include <vector>
 
@@ -32,9 +33,15 @@ class Population {
     double record_fitness = 0.0;  // highest orig_fitness of a population champion
     int generations_since_record = 0;
 
+    // Asked between two organisms of a long step; true ends the step early.
+    using StopCheck = std::function<bool()>;
+
     // size copies of the start genome with perturbed weights, sorted into species. The start
     // genome is only read.
     Population(Genome* start_genome, int size);
+    // The same, but a stop seen before a copy or a placement leaves the population unfinished:
+    // fewer organisms, not all in species, and no counters. It may then only be deleted.
+    Population(Genome* start_genome, int size, const StopCheck& stop_requested);
     // size random genomes (see the random Genome constructor), numbered from 0.
     Population(int size, int inputs, int outputs, int max_hidden, bool recurrent,
                double link_probability);
@@ -46,9 +53,13 @@ class Population {
 
     // Genome::verify on every genome; the answer of the last one.
     bool verify();
+    // The same, ending before the next genome once stop_requested answers true.
+    bool verify(const StopCheck& stop_requested);
     // Sorts every organism that has no species yet into the first compatible species, or a new
     // one.
     bool speciate();
+    // True when a stop ended the set-up early.
+    bool is_unfinished() const { return unfinished; }
     // The generation step: fitness sharing, offspring allotment, record and delta coding, stolen
     // babies, culling, reproduction, replacement of the old generation, ageing and renumbering.
     // Every fitness must be set. Deletes every organism (and network) of the old generation.
@@ -79,6 +90,10 @@ class Population {
     void start_placements() { founders.clear(); }
 
     std::vector<Founder> founders;
+    bool unfinished = false;
+
+    // Speciation that ends before the next organism once stop_requested answers true.
+    void speciate_until(const StopCheck& stop_requested);
 
     void add_from_stream(std::istream& in, const char* file_name);
     void allot_offspring();

@@ -92,8 +92,12 @@ class EvolutionController {
     void destroyNetPopulation();
     void reproduceNets();
 #else
+    // False when the training must end: a start genome refused, or a stop during the set-up (the
+    // population is then left to finishTraining).
     bool createPopulation();
     void destroyPopulation();
+    // Whether the running training's fitness function holds a stop request.
+    bool isStopRequested();
 #endif
     // Posts the share of all generations of all runs done before this generation, in whole percent.
     void reportProgress(int run, int generation, int numRuns, int generationsPerRun);

@@ -79,11 +79,19 @@ bool EvolutionController::createPopulation() {
     if (startGenome == nullptr) {
         return false;
     }
-    mPopulation = new Population(startGenome, populationSize);
-    mPopulation->verify();
+    // A large start genome takes long to copy and check: a stop ends the set-up between two
+    // organisms, and the training then ends as after a stopped generation.
+    const Population::StopCheck stopRequested = [this] { return isStopRequested(); };
+    mPopulation = new Population(startGenome, populationSize, stopRequested);
+    mPopulation->verify(stopRequested);
     // The population holds copies only.
     delete startGenome;
-    return true;
+    return !isStopRequested();
+}
+
+bool EvolutionController::isStopRequested() {
+    // Only this thread creates and deletes the fitness function.
+    return mFitnessFunction != nullptr && mFitnessFunction->isStopRequested();
 }
 
 void EvolutionController::destroyPopulation() {

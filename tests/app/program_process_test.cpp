@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -17,6 +19,7 @@
 #include "main_panel_fixture.h"
 #include "program_process.h"
 #include "tests/support/pseudo_terminal.h"
+#include "x_client.h"
 
 // Last: GTK's headers would clash with wx's above.
 #include <gtk/gtk.h>
@@ -304,5 +307,127 @@ TEST_F(ProgramProcessTest, TrainingStartedFromATerminalGoesOnPastTheAlertsToItsE
     EXPECT_TRUE(finished) << "the training did not finish after the stop; the log ends:\n"
                           << lastLines(text, 5);
     EXPECT_NE(text.find("\nALERT: NODES OUT OF ORDER in GENOME START\n"), std::string::npos);
+#endif
+}
+
+namespace {
+
+// A folder with the repository's parameter file and a fully connected start genome of 15 sensors,
+// `hidden` hidden nodes and 11 outputs: 26 * hidden genes, which take seconds to copy into a
+// population of 64.
+class LargeGenomeFolder {
+  public:
+    explicit LargeGenomeFolder(int hidden) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tarvo-large-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            return;
+        }
+        mPath = pattern;
+        std::filesystem::create_directories(mPath + "/genes");
+        std::filesystem::copy_file(repositoryRoot() + "/tarvo_params.ne",
+                                   mPath + "/tarvo_params.ne");
+        std::ofstream genome(mPath + "/genes/tarvo_start_genes");
+        genome << "genomestart 1\ntrait 1 0.1 0 0 0 0 0 0 0\n";
+        const int firstHidden = 27;
+        for (int id = 1; id < firstHidden + hidden; ++id) {
+            genome << "node " << id << " 0 "
+                   << (id <= 15   ? "1 1"
+                       : id <= 26 ? "0 2"
+                                  : "0 0")
+                   << "\n";
+        }
+        int innovation = 1;
+        for (int sensor = 1; sensor <= 15; ++sensor) {
+            for (int id = firstHidden; id < firstHidden + hidden; ++id) {
+                genome << "gene 1 " << sensor << " " << id << " 0.5 0 " << innovation++ << " 0 1\n";
+            }
+        }
+        for (int id = firstHidden; id < firstHidden + hidden; ++id) {
+            for (int output = 16; output <= 26; ++output) {
+                genome << "gene 1 " << id << " " << output << " -0.5 0 " << innovation++
+                       << " 0 1\n";
+            }
+        }
+        genome << "genomeend 1\n";
+    }
+    ~LargeGenomeFolder() {
+        std::error_code ignored;
+        if (!mPath.empty()) {
+            std::filesystem::remove_all(mPath, ignored);
+        }
+    }
+    LargeGenomeFolder(const LargeGenomeFolder&) = delete;
+    LargeGenomeFolder& operator=(const LargeGenomeFolder&) = delete;
+
+    const std::string& path() const { return mPath; }
+
+  private:
+    std::string mPath;
+};
+
+}  // namespace
+
+// Copying a large start genome into the population takes seconds. Stop Training ends the training
+// during it with the usual end banner and no generation; closing the window ends the program, as
+// both do during a generation. Each acts within a second; the bounds leave room for a loaded
+// machine and for the log's copying, and a set-up that ignored them would take minutes.
+TEST_F(ProgramProcessTest, StopAndCloseEndTheTrainingWhileItSetsUp) {
+#ifndef TARVO_PROGRAM
+    GTEST_SKIP() << "the program is not built";
+#else
+    const wxPoint beginCentre = centreOf(begin);
+    const wxPoint stopCentre = centreOf(stop);
+    const wxPoint logCentre = centreOf(panel->getLog());
+    closeMainFrameAndTraining(frame);
+    frame = nullptr;
+    // 78,000 genes: about ten seconds of set-up at population 64.
+    LargeGenomeFolder folder(3000);
+    ASSERT_FALSE(folder.path().empty());
+    for (const bool closing : {false, true}) {
+        SCOPED_TRACE(closing ? "closed" : "stopped");
+        ASSERT_TRUE(pumpUntil([] { return !xWindowExists("Tarvo"); }, 10s));
+        Program program = startProgram(TARVO_PROGRAM, folder.path(), true);
+        ASSERT_GT(program.pid, 0);
+        CopiedLog log(logCentre);
+        const bool ready = pumpUntil([] { return xWindowExists("Tarvo"); }, 30s) &&
+                           waitUntilIdle(program.pid, 30s);
+        const bool settingUp =
+            ready && clickUntil(
+                         beginCentre, [&] { return log.shows("Beginning Run 0", 5s); }, 5);
+        bool ended = false;
+        std::string text;
+        if (settingUp && !closing) {
+            ended = clickUntil(
+                stopCentre, [&] { return log.shows("   Finished Training", 3s); }, 2);
+            text = log.text();
+        } else if (settingUp) {
+            text = log.copy();
+            // The close box, as a window manager passes it on.
+            sendCloseRequest(xWindowNamed("Tarvo"));
+            ended = pumpUntil([&] { return !xWindowExists("Tarvo"); }, 3s);
+        }
+        std::string output;
+        const int status = waitForEnd(program, output, closing ? 3s : 0s);
+        if (status == -1) {
+            signalProgram(program, closing ? SIGKILL : SIGTERM);
+            waitForEnd(program, output, 10s);
+        }
+        close(program.output);
+        ASSERT_TRUE(ready) << "the program did not start; its output:\n" << output;
+        ASSERT_TRUE(settingUp) << "the click on Begin Training started no run; the log:\n"
+                               << log.text();
+        EXPECT_EQ(text.find("Beginning of Generation"), std::string::npos)
+            << "the set-up had ended before the " << (closing ? "close" : "stop");
+        if (!closing) {
+            EXPECT_TRUE(ended) << "the training went on after the stop; the log ends:\n"
+                               << lastLines(text, 5);
+        } else {
+            EXPECT_TRUE(ended) << "the window stayed after the close request";
+            EXPECT_EQ(status, 0) << "the program did not end at once; its output:\n" << output;
+            EXPECT_NE(output.find("   Finished Training"), std::string::npos) << output;
+            EXPECT_EQ(output.find("Beginning of Generation"), std::string::npos) << output;
+        }
+    }
 #endif
 }

@@ -81,11 +81,15 @@ long motifFunctions(wxWindow* topLevel) {
 }
 
 void sendCloseRequest(wxWindow* topLevel) {
+    sendCloseRequest(xWindowOf(topLevel));
+}
+
+void sendCloseRequest(unsigned long window) {
     Display* display = openXDisplay();
     ASSERT_NE(display, nullptr);
     XEvent event = {};
     event.xclient.type = ClientMessage;
-    event.xclient.window = xWindowOf(topLevel);
+    event.xclient.window = window;
     event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
     event.xclient.format = 32;
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
@@ -93,6 +97,45 @@ void sendCloseRequest(wxWindow* topLevel) {
     XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
     XFlush(display);
     XCloseDisplay(display);
+}
+
+namespace {
+
+Window namedBelow(Display* display, Window parent, const std::string& name) {
+    Window root = 0;
+    Window upper = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, parent, &root, &upper, &children, &count) == 0) {
+        return 0;
+    }
+    Window found = 0;
+    for (unsigned int k = 0; k < count && found == 0; ++k) {
+        char* windowName = nullptr;
+        if (XFetchName(display, children[k], &windowName) != 0 && windowName != nullptr) {
+            found = name == windowName ? children[k] : 0;
+            XFree(windowName);
+        }
+        if (found == 0) {
+            found = namedBelow(display, children[k], name);
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return found;
+}
+
+}  // namespace
+
+unsigned long xWindowNamed(const std::string& name) {
+    Display* display = openXDisplay();
+    if (display == nullptr) {
+        return 0;
+    }
+    const Window found = namedBelow(display, DefaultRootWindow(display), name);
+    XCloseDisplay(display);
+    return found;
 }
 
 std::vector<unsigned long> rootWindowProperties() {

@@ -21,6 +21,10 @@ long motifFunctions(wxWindow* topLevel);
 // Asks the window to close as a window manager does when its close box is pressed
 // (WM_DELETE_WINDOW); the toolkit sees the request once its event loop runs.
 void sendCloseRequest(wxWindow* topLevel);
+// The same for an X window of any client, such as another program's.
+void sendCloseRequest(unsigned long window);
+// The first window that the X server names `name`, searched from the root down; 0 when none.
+unsigned long xWindowNamed(const std::string& name);
 
 // The X atoms that name the root window's properties.
 std::vector<unsigned long> rootWindowProperties();
