@@ -145,42 +145,15 @@ ConnectionKey key_of(const Gene* gene) {
                          gene->link->is_recurrent};
 }
 
-// For every gene, the position of the next gene in the list with the same connection, or -1:
-// each chain lists one connection's genes in list order, found in linear expected time.
-struct ConnectionChains {
-    std::vector<int> first;  // per gene: the first gene of its chain
-    std::vector<int> next;
-};
-
-ConnectionChains chain_connections(const std::vector<Gene*>& genes) {
-    ConnectionChains chains{std::vector<int>(genes.size()), std::vector<int>(genes.size(), -1)};
-    struct Ends {
-        int first;
-        int last;
-    };
-    std::unordered_map<ConnectionKey, Ends, ConnectionKeyHash> ends;
-    ends.reserve(genes.size());
-    for (int i = 0; i < static_cast<int>(genes.size()); ++i) {
-        auto found = ends.try_emplace(key_of(genes[i]), Ends{i, i});
-        Ends& chain = found.first->second;
-        if (!found.second) {
-            chains.next[chain.last] = i;
-            chain.last = i;
-        }
-        chains.first[i] = chain.first;
-    }
-    return chains;
-}
-
-// Every ordered pair of two genes with the same connection, in the order of a walk over all pairs:
-// for each gene, the others of its chain in list order.
+// Every ordered pair of two genes with the same connection, in the order of a walk over all pairs,
+// found in linear expected time: for each gene, the others of its connection in list order.
 void report_duplicate_genes(const Genome* genome) {
-    const std::vector<Gene*>& genes = genome->genes;
-    const ConnectionChains chains = chain_connections(genes);
-    for (std::size_t i = 0; i < genes.size(); ++i) {
-        const Gene* a = genes[i];
-        for (int j = chains.first[i]; j >= 0; j = chains.next[j]) {
-            const Gene* b = genes[j];
+    std::unordered_map<ConnectionKey, std::vector<const Gene*>, ConnectionKeyHash> twins;
+    twins.reserve(genome->genes.size());
+    for (const Gene* g : genome->genes)
+        twins[key_of(g)].push_back(g);
+    for (const Gene* a : genome->genes) {
+        for (const Gene* b : twins[key_of(a)]) {
             if (a != b) {
                 std::cout << "ALERT: DUPLICATE GENES: " << a << b << std::endl;
                 std::cout << "INSIDE GENOME: " << genome << std::endl;
