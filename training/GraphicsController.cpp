@@ -95,7 +95,7 @@ void GraphicsController::update() {
     } else if (open && !visual) {
         closeOpenWindow();
         return;
-    } else if (!open) {
+    } else if (!open || leaveLostWindow()) {
         return;
     }
     drawFrame();
@@ -116,6 +116,22 @@ void GraphicsController::closeOpenWindow() {
     notifyWindowObserver();
 }
 
+bool GraphicsController::leaveLostWindow() {
+    bool gone = false;
+    {
+        std::lock_guard<std::mutex> guard(mGraphicsLock);
+        gone = mWindowWatch.windowGone();
+    }
+    if (!gone) {
+        return false;
+    }
+    std::fprintf(stderr, "The %s window was destroyed by another program: visual mode is off\n",
+                 WINDOW_TITLE);
+    setVisualMode(false);
+    closeOpenWindow();
+    return true;
+}
+
 bool GraphicsController::openWindow() {
     std::lock_guard<std::mutex> guard(mGraphicsLock);
     if (!initSdlVideo()) {
@@ -129,6 +145,7 @@ bool GraphicsController::openWindow() {
         SDL_Quit();
         return false;
     }
+    mWindowWatch.start();
     SDL_WM_SetCaption(WINDOW_TITLE, WINDOW_TITLE);
     resetView();
     initGL();
@@ -143,6 +160,7 @@ void GraphicsController::closeWindow() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
         SDL_Quit();
     }
+    mWindowWatch.stop();
 }
 
 void GraphicsController::drawFrame() {
@@ -151,7 +169,12 @@ void GraphicsController::drawFrame() {
     while (SDL_PollEvent(&event)) {
         handleEvent(event);
     }
+    if (mWindowWatch.windowThere()) {
+        drawScene();
+    }
+}
 
+void GraphicsController::drawScene() {
     glClearColor(0.8f, 0.8f, 0.7f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
@@ -167,7 +190,9 @@ void GraphicsController::drawFrame() {
     if (mFrameObserver) {
         mFrameObserver(mWindowWidth, mWindowHeight);
     }
-    SDL_GL_SwapBuffers();
+    if (mWindowWatch.windowThere()) {
+        SDL_GL_SwapBuffers();
+    }
 }
 
 void GraphicsController::handleEvent(const SDL_Event& event) {

@@ -8,6 +8,8 @@
 #include <functional>
 #include <mutex>
 
+#include "common/graphics/WindowWatch.h"
+
 class LightSource;
 union SDL_Event;
 
@@ -60,8 +62,13 @@ class GraphicsController {
     bool openWindow();
     void closeWindow();
     void closeOpenWindow();
+    // Leaves visual mode, with a line on the error stream, once another client destroyed the
+    // window; true when it did.
+    bool leaveLostWindow();
     void notifyWindowObserver();
     void drawFrame();
+    // Every OpenGL call of a frame, the swap last, while the window is there.
+    void drawScene();
     void handleEvent(const SDL_Event& event);
     // Returns false when the drawable could not follow the window; the old one stays in use.
     bool resizeDrawable(int width, int height);
@@ -77,6 +84,7 @@ class GraphicsController {
     std::mutex mVisualModeLock;
     std::mutex mGraphicsLock;
     LightSource* mLightSource = nullptr;
+    WindowWatch mWindowWatch;
     int mWindowWidth = 640;
     int mWindowHeight = 480;
     float mAspectRatio = 640.0f / 480.0f;

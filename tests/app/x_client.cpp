@@ -1,6 +1,7 @@
 #include "x_client.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -47,6 +48,62 @@ bool xWindowExists(const std::string& name, const std::string& display) {
     // A window that vanishes during the listing makes it fail; the rest of the list still counts.
     EXPECT_NE(listing.wait(text, 10s), -1) << "xwininfo did not list the windows within 10 s";
     return text.find("\"" + name + "\"") != std::string::npos;
+}
+
+namespace {
+
+// Depth first: under a window manager a top-level window is the child of its frame.
+Window findNamedWindow(Display* display, Window window, const std::string& name) {
+    char* found = nullptr;
+    const bool named =
+        XFetchName(display, window, &found) != 0 && found != nullptr && name == found;
+    if (found != nullptr) {
+        XFree(found);
+    }
+    if (named) {
+        return window;
+    }
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window match = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) != 0) {
+        for (unsigned i = 0; i < count && match == 0; ++i) {
+            match = findNamedWindow(display, children[i], name);
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return match;
+}
+
+// Calls `act` on the first window of that name; false when there was none.
+bool actOnNamedWindow(const std::string& name, const std::function<void(Display*, Window)>& act) {
+    Display* display = openXDisplay();
+    if (display == nullptr) {
+        return false;
+    }
+    const Window window = findNamedWindow(display, DefaultRootWindow(display), name);
+    if (window != 0) {
+        act(display, window);
+        XSync(display, False);
+    }
+    XCloseDisplay(display);
+    return window != 0;
+}
+
+}  // namespace
+
+bool destroyXWindow(const std::string& name) {
+    return actOnNamedWindow(
+        name, [](Display* display, Window window) { XDestroyWindow(display, window); });
+}
+
+bool moveXWindow(const std::string& name, int x, int y) {
+    return actOnNamedWindow(
+        name, [x, y](Display* display, Window window) { XMoveWindow(display, window, x, y); });
 }
 
 unsigned long xWindowOf(wxWindow* topLevel) {

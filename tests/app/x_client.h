@@ -14,6 +14,12 @@ namespace guitest {
 // the server of `display`, or of DISPLAY when it is empty.
 bool xWindowExists(const std::string& name, const std::string& display = "");
 
+// Destroys the first window of that name, as another X client may (`xdotool windowclose`): no
+// request to close, the window just goes. False when there was none.
+bool destroyXWindow(const std::string& name);
+// Moves the first window of that name, as a window manager or the user does.
+bool moveXWindow(const std::string& name, int x, int y);
+
 // The X window of a top-level wx window, and the functions its _MOTIF_WM_HINTS offer to a window
 // manager (a bit mask; 0x20 is close), or -1 when it has no such hints.
 unsigned long xWindowOf(wxWindow* topLevel);

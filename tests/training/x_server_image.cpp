@@ -48,6 +48,11 @@ void XClient::resize(unsigned long window, int width, int height) {
     XSync(mDisplay, False);
 }
 
+void XClient::destroy(unsigned long window) {
+    XDestroyWindow(mDisplay, window);
+    XSync(mDisplay, False);
+}
+
 ServerImage XClient::read(const SDL_SysWMinfo& sdl) {
     sdl.info.x11.lock_func();
     XSync(sdl.info.x11.display, False);

@@ -42,6 +42,8 @@ class XClient {
 
     // `window` is an X window id.
     void resize(unsigned long window, int width, int height);
+    // As `xdotool windowclose` does: the window just goes, with its children.
+    void destroy(unsigned long window);
     // Waits until the server has done SDL's requests (the last swap among them), then reads the
     // whole window; an empty image when it is not shown.
     ServerImage read(const SDL_SysWMinfo& sdl);
