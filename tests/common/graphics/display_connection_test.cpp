@@ -80,6 +80,10 @@ class HangingUpServer {
             mAccepting = std::thread([this] {
                 int client = -1;
                 while ((client = accept4(mListener, nullptr, nullptr, SOCK_CLOEXEC)) >= 0) {
+                    // A reset, not a close: a close leaves the port in TIME_WAIT, where a later
+                    // test's Xvfb of the same number cannot listen over IPv4.
+                    const linger reset{1, 0};
+                    setsockopt(client, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
                     close(client);
                 }
             });
