@@ -7,7 +7,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <thread>
 
@@ -17,12 +16,10 @@
 #include "app/MainFrame.h"
 #include "gui_test_support.h"
 #include "main_panel_fixture.h"
+#include "program_driving.h"
 #include "program_process.h"
 #include "tests/support/pseudo_terminal.h"
 #include "x_client.h"
-
-// Last: GTK's headers would clash with wx's above.
-#include <gtk/gtk.h>
 
 using namespace guitest;
 
@@ -119,36 +116,6 @@ TEST(ProgramUnderWindowManager, BothProgramsStartWithoutGtkCriticalsOrWarnings) 
 #endif
 }
 
-namespace {
-
-wxPoint centreOf(wxWindow* window) {
-    const wxRect rect = window->GetScreenRect();
-    return {rect.GetX() + rect.GetWidth() / 2, rect.GetY() + rect.GetHeight() / 2};
-}
-
-// Clicks at `point` until `done` holds, at most `attempts` times: a busy program may drop a click.
-bool clickUntil(const wxPoint& point, const std::function<bool()>& done, int attempts) {
-    wxUIActionSimulator user;
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-        user.MouseMove(point);
-        pump(100ms);
-        user.MouseClick();
-        if (done()) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// A training keeps one processor busy.
-bool trainingRuns(pid_t pid) {
-    const double before = processorSeconds(pid);
-    std::this_thread::sleep_for(1500ms);
-    return processorSeconds(pid) - before > 0.3;
-}
-
-}  // namespace
-
 // SDL turns the signals it finds at their default into quit events, which the visualization window
 // ignores as it ignores its close box.
 TEST_F(ProgramProcessTest, CtrlCAndKillEndTheProgramWhileTheVisualizationWindowIsOpen) {
@@ -209,45 +176,6 @@ TEST_F(ProgramProcessTest, CtrlCAndKillEndTheProgramWhileTheVisualizationWindowI
 }
 
 namespace {
-
-// The text of another program's log, as a user copies it: a click into the log, Ctrl+A, Ctrl+C,
-// and the clipboard read back.
-class CopiedLog {
-  public:
-    explicit CopiedLog(const wxPoint& inside) : mInside(inside) {}
-
-    std::string copy() {
-        wxUIActionSimulator user;
-        user.MouseMove(mInside);
-        pump(50ms);
-        user.MouseClick();
-        user.Char('a', wxMOD_CONTROL);
-        user.Char('c', wxMOD_CONTROL);
-        pump(200ms);
-        // Waits for the program's answer, handling the toolkit's events meanwhile.
-        gchar* copied = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
-        mText = copied != nullptr ? copied : "";
-        g_free(copied);
-        return mText;
-    }
-    // Copies until the log holds `line` as a line of its own, up to `timeout`.
-    bool shows(const std::string& line, std::chrono::milliseconds timeout) {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        do {
-            if (("\n" + copy()).find("\n" + line + "\n") != std::string::npos) {
-                return true;
-            }
-            pump(300ms);
-        } while (std::chrono::steady_clock::now() < end);
-        return false;
-    }
-    // What the last copy got.
-    const std::string& text() const { return mText; }
-
-  private:
-    wxPoint mInside;
-    std::string mText;
-};
 
 std::string lastLines(const std::string& text, std::size_t count) {
     std::size_t at = text.size();

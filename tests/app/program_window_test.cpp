@@ -5,20 +5,15 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <functional>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
-#include <wx/uiaction.h>
 
 #include "gui_test_support.h"
 #include "main_panel_fixture.h"
+#include "program_driving.h"
 #include "program_process.h"
 #include "x_client.h"
-
-// Last: GTK's headers would clash with wx's above.
-#include <gtk/gtk.h>
 
 using namespace guitest;
 
@@ -28,54 +23,8 @@ constexpr const char* VISUALIZATION = "Training Visualization";
 const std::string LOST_LINE =
     "The Training Visualization window was destroyed by another program: visual mode is off\n";
 
-wxPoint centreOf(wxWindow* window) {
-    const wxRect rect = window->GetScreenRect();
-    return {rect.GetX() + rect.GetWidth() / 2, rect.GetY() + rect.GetHeight() / 2};
-}
-
-// A busy program may drop a click.
-bool clickUntil(const wxPoint& point, const std::function<bool()>& done, int attempts) {
-    wxUIActionSimulator user;
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-        user.MouseMove(point);
-        pump(100ms);
-        user.MouseClick();
-        if (done()) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool trainingRuns(pid_t pid) {
-    const double before = processorSeconds(pid);
-    std::this_thread::sleep_for(1500ms);
-    return processorSeconds(pid) - before > 0.3;
-}
-
 bool windowAppears() {
     return pumpUntil([] { return xWindowExists(VISUALIZATION); }, 5s);
-}
-
-// The other program's log as a user copies it: a click into it, Ctrl+A, Ctrl+C.
-std::string copyLog(const wxPoint& inside) {
-    wxUIActionSimulator user;
-    user.MouseMove(inside);
-    pump(50ms);
-    user.MouseClick();
-    user.Char('a', wxMOD_CONTROL);
-    user.Char('c', wxMOD_CONTROL);
-    pump(200ms);
-    gchar* copied = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
-    const std::string text = copied != nullptr ? copied : "";
-    g_free(copied);
-    return text;
-}
-
-bool logShows(const wxPoint& inside, const std::string& line, std::chrono::milliseconds timeout) {
-    return pumpUntil(
-        [&] { return ("\n" + copyLog(inside)).find("\n" + line + "\n") != std::string::npos; },
-        timeout);
 }
 
 }  // namespace
@@ -98,6 +47,7 @@ TEST_F(ProgramWindowTest, WindowDestroyedFromOutsideLeavesVisualModeAndOpensAgai
         ASSERT_TRUE(pumpUntil([] { return !xWindowExists(VISUALIZATION); }, 10s));
         Program program = startProgram(path, repositoryRoot(), true);
         ASSERT_GT(program.pid, 0);
+        CopiedLog log(logCentre);
         const bool ready = pumpUntil([] { return xWindowExists("Tarvo"); }, 30s) &&
                            waitUntilIdle(program.pid, 30s);
         const bool training =
@@ -112,9 +62,8 @@ TEST_F(ProgramWindowTest, WindowDestroyedFromOutsideLeavesVisualModeAndOpensAgai
         // Without a window manager it opens over the buttons.
         moveXWindow(VISUALIZATION, 600, 0);
         const bool finished =
-            reopened &&
-            clickUntil(
-                stopCentre, [&] { return logShows(logCentre, "   Finished Training", 60s); }, 2);
+            reopened && clickUntil(
+                            stopCentre, [&] { return log.shows("   Finished Training", 60s); }, 2);
         const bool closedAtEnd = !xWindowExists(VISUALIZATION);
         std::string output;
         const int statusBeforeEnd = waitForEnd(program, output, 0ms);
