@@ -5,9 +5,6 @@
 #include "neat/Species.h"
 #include "neat/neat_params.h"
 
-Population::Population(Genome* start_genome, int size)
-    : Population(start_genome, size, StopCheck()) {}
-
 Population::Population(Genome* start_genome, int size, const StopCheck& stop_requested) {
     auto stopped = [&] { return stop_requested && stop_requested(); };
     for (int i = 1; i <= size; ++i) {
@@ -40,10 +37,6 @@ Population::~Population() {
             delete s;
     }
     clear_innovations();
-}
-
-bool Population::verify() {
-    return verify(StopCheck());
 }
 
 bool Population::verify(const StopCheck& stop_requested) {

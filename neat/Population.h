@@ -37,11 +37,10 @@ class Population {
     using StopCheck = std::function<bool()>;
 
     // size copies of the start genome with perturbed weights, sorted into species. The start
-    // genome is only read.
-    Population(Genome* start_genome, int size);
-    // The same, but a stop seen before a copy or a placement leaves the population unfinished:
-    // fewer organisms, not all in species, and no counters. It may then only be deleted.
-    Population(Genome* start_genome, int size, const StopCheck& stop_requested);
+    // genome is only read. A stop seen before a copy or a placement leaves the population
+    // unfinished: fewer organisms, not all in species, and no counters. It may then only be
+    // deleted.
+    Population(Genome* start_genome, int size, const StopCheck& stop_requested = StopCheck());
     // size random genomes (see the random Genome constructor), numbered from 0.
     Population(int size, int inputs, int outputs, int max_hidden, bool recurrent,
                double link_probability);
@@ -51,10 +50,9 @@ class Population {
     Population(const Population&) = delete;
     Population& operator=(const Population&) = delete;
 
-    // Genome::verify on every genome; the answer of the last one.
-    bool verify();
-    // The same, ending before the next genome once stop_requested answers true.
-    bool verify(const StopCheck& stop_requested);
+    // Genome::verify on every genome, ending before the next one once stop_requested answers
+    // true; the answer of the last one.
+    bool verify(const StopCheck& stop_requested = StopCheck());
     // Sorts every organism that has no species yet into the first compatible species, or a new
     // one.
     bool speciate();
